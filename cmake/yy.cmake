@@ -1,0 +1,128 @@
+# Build helpers shared by every component.
+
+# Every program and library lands in one folder, so DLLs sit beside the programs that load them
+# (as they do when installed) and tests run from there.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+set(YY_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+get_filename_component(YY_ROOT "${YY_ROOT}" REALPATH)
+# Includes are written from the repository root: #include "base/text.h".
+include_directories("${YY_ROOT}")
+
+if(MSVC)
+  message(FATAL_ERROR "This project builds with GCC/Clang or MinGW-w64")
+endif()
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(WIN32)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+else()
+  if(YY_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  if(YY_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "YY_FUZZ needs clang (libFuzzer)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+endif()
+
+# Wine runs the Windows test programs: a prefix of our own inside the build folder
+# (resolved, absolute: Wine breaks on prefixes whose path holds '..').
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  file(REAL_PATH "${CMAKE_BINARY_DIR}" _yy_bin)
+  set(YY_WINEPREFIX "${_yy_bin}/wineprefix")
+  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${YY_WINEPREFIX}" "${YY_ROOT}/scripts/wine-run.sh")
+  set(YY_CAN_RUN_TESTS ON)
+elseif(NOT CMAKE_CROSSCOMPILING)
+  set(YY_CAN_RUN_TESTS ON)
+else()
+  set(YY_CAN_RUN_TESTS OFF)   # 32-bit code cannot execute on this machine: build and inspect only
+endif()
+
+# yy_add_gtest(name SOURCES ... [LIBS ...] [DESKTOP] [TIMEOUT s])
+# A GoogleTest program. Natively each test case is its own ctest test; under Wine the whole
+# program is one ctest test (a Wine process start costs far more than a native one).
+# DESKTOP: the program synthesizes real input or captures the whole screen, so it must not run
+# beside another such program.
+function(yy_add_gtest name)
+  cmake_parse_arguments(ARG "DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  if(WIN32)
+    target_link_options(${name} PRIVATE -mconsole)
+  endif()
+  if(NOT YY_CAN_RUN_TESTS)
+    return()
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS wine)
+    if(ARG_DESKTOP)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+    endif()
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/bin"
+                         PROPERTIES TIMEOUT ${ARG_TIMEOUT} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# yy_add_fuzzer(name SOURCES ... [LIBS ...] [SECONDS n])
+# A libFuzzer target (native, YY_FUZZ=ON). The test suite runs it briefly as a smoke test;
+# run build/native-check/bin/<name> by hand for a long campaign.
+function(yy_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 OR NOT YY_FUZZ)
+    return()
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 10)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus "${CMAKE_BINARY_DIR}/fuzz-corpus/${name}")
+  file(MAKE_DIRECTORY "${corpus}")
+  add_test(NAME ${name}_smoke
+           COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 -print_final_stats=0 "${corpus}")
+  set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()
+
+# yy_add_benchmark(name SOURCES ... [LIBS ...]): Google Benchmark program (native, YY_BENCH=ON).
+function(yy_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 OR NOT YY_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
+
+# yy_check_pe(target [EXPORTS name ...]): a test that inspects the built file: PE32 for the
+# 32-bit build, PE32+ for the 64-bit one; imports only Windows' own DLLs and ours; for a DLL,
+# exactly the listed exports.
+function(yy_check_pe target)
+  cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(format pe32+)
+  else()
+    set(format pe32)
+  endif()
+  set(exports_arg "")
+  if(ARG_EXPORTS)
+    list(JOIN ARG_EXPORTS "," joined)
+    set(exports_arg --exports "${joined}")
+  endif()
+  add_test(NAME ${target}_pe_check
+           COMMAND "${YY_ROOT}/scripts/check-pe.sh" --objdump "${CMAKE_OBJDUMP}" --format ${format}
+                   ${exports_arg} "$<TARGET_FILE:${target}>")
+  set_tests_properties(${target}_pe_check PROPERTIES LABELS pe)
+endfunction()
