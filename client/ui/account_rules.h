@@ -1,0 +1,31 @@
+// Input checks of the login and registration windows, and the credit rank names.
+// Texts are the GBK bytes the edits hold; the checks look at bytes, as the server does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace yy::client {
+
+// A login name is a mobile number (11 digits starting with 1) or an identity card number
+// (15 or 18 digits).
+bool IsValidLoginName(std::string_view name);
+
+// Passwords are 6 to 16 characters.
+bool IsValidPasswordLength(std::string_view password);
+
+// A mobile number: exactly 11 digits, the first 1.
+bool IsValidPhone(std::string_view phone);
+
+// A QQ number: 5 to 13 digits.
+bool IsValidQq(std::string_view qq);
+
+// The rank name (UTF-8) for credit points: "新手" up to 3, ... "五黄冠" up to 20000000, "VIP" at
+// exactly 20000001, empty above.
+const char* CreditRankName(int32_t points);
+
+// "rank(points)" as the level label shows it, points signed: "新手(-5)", "VIP(20000001)", "(20000002)".
+std::string CreditRankLabel(int32_t points);
+
+}  // namespace yy::client
