@@ -34,7 +34,7 @@ while read -r dll; do
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$details")
 
 if [ -n "$exports" ]; then
-  actual=$(awk '/\[Ordinal\/Name Pointer\] Table/{t=1; next} t && /^\s*\[/{print $NF; next} t && NF==0{t=0}' <<<"$details" | sort)
+  actual=$(awk '/\[Ordinal\/Name Pointer\] Table/{t=1; next} t && /^[[:space:]]*\[/{print $NF; next} t && NF==0{t=0}' <<<"$details" | sort)
   expected=$(tr ',' '\n' <<<"$exports" | sort)
   [ "$actual" = "$expected" ] || fail "exports $(echo $actual) instead of $(echo $expected)"
 fi
