@@ -1,0 +1,84 @@
+#include "standins/sevenzip/aes_coder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "standins/sevenzip/sha256.h"
+
+namespace sevenzip {
+
+AesProps ParseAesProps(const std::vector<uint8_t>& props) {
+  AesProps out;
+  if (props.empty()) ThrowCorrupt("bad AES properties");
+  const unsigned b0 = props[0];
+  out.cyclesPower = b0 & 0x3F;
+  if ((b0 & 0xC0) == 0) {
+    if (props.size() != 1) ThrowCorrupt("bad AES properties");
+  } else {
+    if (props.size() < 2) ThrowCorrupt("bad AES properties");
+    const unsigned b1 = props[1];
+    const size_t saltSize = ((b0 >> 7) & 1) + (b1 >> 4);
+    const size_t ivSize = ((b0 >> 6) & 1) + (b1 & 0x0F);
+    if (props.size() != 2 + saltSize + ivSize) ThrowCorrupt("bad AES properties");
+    out.salt.assign(props.begin() + 2, props.begin() + 2 + long(saltSize));
+    std::copy(props.begin() + 2 + long(saltSize), props.end(), out.iv);
+  }
+  if (out.cyclesPower > 24 && out.cyclesPower != 63)
+    throw ArchiveError(ErrorKind::kUnsupported, "AES key derivation with too many rounds");
+  return out;
+}
+
+std::array<uint8_t, 32> DeriveAesKey(const AesProps& props, const std::vector<uint8_t>& password) {
+  std::array<uint8_t, 32> key{};
+  if (props.cyclesPower == 63) {
+    size_t n = 0;
+    for (uint8_t b : props.salt)
+      if (n < 32) key[n++] = b;
+    for (uint8_t b : password)
+      if (n < 32) key[n++] = b;
+    return key;
+  }
+  // One buffer of salt, password and counter, hashed 2^cyclesPower times with the counter
+  // counting up in place.
+  std::vector<uint8_t> block(props.salt);
+  block.insert(block.end(), password.begin(), password.end());
+  const size_t counterAt = block.size();
+  block.resize(counterAt + 8, 0);
+  Sha256 sha;
+  const uint64_t rounds = uint64_t(1) << props.cyclesPower;
+  for (uint64_t i = 0; i < rounds; ++i) {
+    sha.Update(block.data(), block.size());
+    for (size_t k = counterAt; k < block.size() && ++block[k] == 0; ++k) {
+    }
+  }
+  sha.Final(key.data());
+  return key;
+}
+
+std::array<uint8_t, 32> KeyCache::Get(const AesProps& props, const std::vector<uint8_t>& password) {
+  for (const Entry& e : entries_)
+    if (e.cyclesPower == props.cyclesPower && e.salt == props.salt && e.password == password) return e.key;
+  Entry e{props.cyclesPower, props.salt, password, DeriveAesKey(props, password)};
+  entries_.push_back(e);
+  return e.key;
+}
+
+AesStream::AesStream(InStream& source, const std::array<uint8_t, 32>& key, const uint8_t iv[16])
+    : source_(source), aes_(key.data(), iv), buf_(1 << 16) {}
+
+size_t AesStream::Read(uint8_t* buf, size_t size) {
+  if (start_ == end_) {
+    const size_t n = ReadFull(source_, buf_.data(), buf_.size());
+    if (n % 16 != 0) ThrowCorrupt("encrypted data is not a whole number of blocks");
+    aes_.Decrypt(buf_.data(), n);
+    start_ = 0;
+    end_ = n;
+    if (n == 0) return 0;
+  }
+  const size_t n = std::min(size, end_ - start_);
+  std::memcpy(buf, buf_.data() + start_, n);
+  start_ += n;
+  return n;
+}
+
+}  // namespace sevenzip
