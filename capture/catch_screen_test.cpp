@@ -117,6 +117,7 @@ class Driver {
     Sleep(200);  // let it paint
     return dialog_;
   }
+  HWND dialog() const { return dialog_; }
   bool DialogVisible() const { return dialog_ && IsWindow(dialog_) && IsWindowVisible(dialog_); }
 
   void MoveTo(int x, int y) {
@@ -463,6 +464,73 @@ TEST_F(CatchScreenTest, UnwritablePathsReturnFalseButTheClipboardGetsTheRegion) 
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
     EXPECT_EQ(ClipboardBitmap().width, kRight - kLeft) << path;
   }
+}
+
+TEST_F(CatchScreenTest, SelectionMovedPartlyOffScreenSavesTheVisiblePart) {
+  const std::string path = TempFolderAnsi() + "clipshot_edge.jpg";
+  DeleteFileA(path.c_str());
+  const bool saved = Run(path.c_str(), [](Driver& d) {
+    d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+    d.Drag(kInsideX, kInsideY, kInsideX - 350, kInsideY);  // now from x -46 to 150
+    d.DoubleClick(100, kInsideY);
+  });
+  EXPECT_TRUE(saved);
+  const Pixels picture = DecodePicture(Wide(path));
+  ASSERT_EQ(picture.width, kRight - 350);
+  ASSERT_EQ(picture.height, kBottom - kTop);
+  EXPECT_LT(MeanError(picture, 0, kTop), 4.0);
+  DeleteFileA(path.c_str());
+}
+
+TEST_F(CatchScreenTest, CursorsFollowTheHandlesAndTipBoxStepsAside) {
+  auto cursor = [](int id) { return LoadCursorW(module_, MAKEINTRESOURCEW(id)); };
+  for (int id : {IDC_CURSOR_CAPTURE, IDC_CURSOR_SIZE_NWSE, IDC_CURSOR_SIZE_NESW, IDC_CURSOR_MOVE,
+                 IDC_CURSOR_SIZE_WE, IDC_CURSOR_SIZE_NS}) {
+    ASSERT_TRUE(cursor(id)) << id;
+  }
+  ICONINFO info = {};
+  ASSERT_TRUE(GetIconInfo(cursor(IDC_CURSOR_CAPTURE), &info));
+  EXPECT_EQ(info.xHotspot, 2u);
+  EXPECT_EQ(info.yHotspot, 4u);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+
+  const bool saved = Run((TempFolderAnsi() + "clipshot_cursor.jpg").c_str(), [&](Driver& d) {
+    auto expectCursor = [&](int x, int y, int id) {
+      d.MoveTo(x, y);
+      d.MoveTo(x, y + 1);
+      d.MoveTo(x, y);
+      CURSORINFO ci = {};
+      ci.cbSize = sizeof(ci);
+      GetCursorInfo(&ci);
+      if (ci.hCursor != cursor(id)) {
+        d.Fail("cursor at " + std::to_string(x) + "," + std::to_string(y) + " is not " +
+               std::to_string(id));
+      }
+    };
+    expectCursor(700, 600, IDC_CURSOR_CAPTURE);
+    d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+    expectCursor(kRight, kBottom, IDC_CURSOR_SIZE_NWSE);
+    expectCursor(kLeft - 1, kTop - 1, IDC_CURSOR_SIZE_NWSE);
+    expectCursor(kRight, kTop - 1, IDC_CURSOR_SIZE_NESW);
+    expectCursor((kLeft + kRight) / 2, kTop - 1, IDC_CURSOR_SIZE_NS);
+    expectCursor(kLeft - 1, (kTop + kBottom) / 2, IDC_CURSOR_SIZE_WE);
+    expectCursor(kInsideX, kInsideY, IDC_CURSOR_MOVE);
+    expectCursor(700, 600, IDC_CURSOR_CAPTURE);
+
+    // The first move over the tip box leaves it in place, the next one sends it to the right.
+    HWND tip = GetDlgItem(d.dialog(), IDC_TIP_BOX);
+    d.MoveTo(60, 60);
+    d.MoveTo(62, 62);
+    RECT r = {};
+    GetWindowRect(tip, &r);
+    if (r.left != ScreenWidth() - 180 || r.top != 10) {
+      d.Fail("tip box at " + std::to_string(r.left) + "," + std::to_string(r.top));
+    }
+    d.Key(VK_ESCAPE);
+    d.Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(saved);
 }
 
 TEST_F(CatchScreenTest, NullPathReturnsFalseAtOnce) {
