@@ -67,6 +67,9 @@ void CFrameWindowWnd::ShowLoginWindow() {
   if (!loginWindow_) return;
   login.ShowModal();
   loginWindow_ = nullptr;
+  // Closed from the system menu or the taskbar without a request: nothing would ever show the
+  // hidden main window again, so the program ends as with BtnClose.
+  if (!login.requestSent()) PostQuitMessage(0);
 }
 
 bool CFrameWindowWnd::updateWindowOpen() const { return update_ && IsWindow(update_->GetHWND()); }

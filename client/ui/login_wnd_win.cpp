@@ -75,7 +75,10 @@ void CLoginWnd::OnClick(const std::wstring& name) {
   } else if (name == L"BtnReg") {
     CRegisterWnd reg(services_);
     if (reg.CreateRegister(m_hWnd)) reg.ShowModal();
-    if (reg.registrationSent()) Close(IDOK);
+    if (reg.registrationSent()) {
+      requestSent_ = true;
+      Close(IDOK);
+    }
   } else if (name == L"BtnFor") {
     Box(L"\u8bf7\u8054\u7cfb\u5ba2\u670dQQ", L"\u63d0\u793a");  // 请联系客服QQ / 提示
   }
@@ -116,6 +119,7 @@ void CLoginWnd::Login() {
   services_.SetSavedLogin(login);
   services_.Enqueue(std::make_unique<protocol::LoginSnd>(login));
   services_.SaveUserName(login.userName);
+  requestSent_ = true;
   Close(IDOK);
 }
 

@@ -22,6 +22,10 @@ class CLoginWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   // The login action: runs on BtnLogin and on Enter.
   void Login();
 
+  // True when the window closed after queueing a login or a registration request: the session
+  // goes on with the reply. Closed any other way, the program ends.
+  bool requestSent() const { return requestSent_; }
+
  protected:
   LPCWSTR GetWindowClassName() const override { return L"UILogin"; }
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -31,6 +35,7 @@ class CLoginWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   void OnClick(const std::wstring& name);
 
   ClientServices& services_;
+  bool requestSent_ = false;
 };
 
 }  // namespace yy::client
