@@ -345,25 +345,13 @@ TEST_F(ClientE2E, DISABLED_Measure) {
   printf("start to window: client %.0f ms, bare Win32 %.0f ms (mean of %d), ratio %.2f\n", client / runs, bare / runs,
          runs, client / bare);
 
+  // Wine reports no CPU times for other processes: the idle figure is read from the Linux side
+  // (/proc/<pid>/stat of the client process) while the logged-in client idles here for 60 s.
   Client idle;
-  HWND main = LogIn(idle);
-  ASSERT_NE(main, nullptr);
-  HANDLE process = nullptr;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main, &pid);
-  process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-  ASSERT_NE(process, nullptr);
-  Sleep(2000);
-  auto cpu = [process] {
-    FILETIME c, e, k, u;
-    GetProcessTimes(process, &c, &e, &k, &u);
-    return (ULARGE_INTEGER{{k.dwLowDateTime, k.dwHighDateTime}}.QuadPart +
-            ULARGE_INTEGER{{u.dwLowDateTime, u.dwHighDateTime}}.QuadPart) / 10000.0;
-  };
-  const double before = cpu();
+  ASSERT_NE(LogIn(idle), nullptr);
+  printf("idle logged-in client running for 60 s\n");
+  fflush(stdout);
   Sleep(60000);
-  printf("idle logged-in client: %.0f ms CPU over 60 s\n", cpu() - before);
-  CloseHandle(process);
 }
 
 }  // namespace
