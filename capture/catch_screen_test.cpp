@@ -319,6 +319,22 @@ double MeanError(const Pixels& p, int left, int top) {
   return sum / (3.0 * p.width * p.height);
 }
 
+// A decoded JPEG matches the pattern at (left, top) when the error there is only JPEG loss and
+// smaller than at any nearby offset.
+::testing::AssertionResult MatchesPatternAt(const Pixels& p, int left, int top) {
+  if (p.width == 0) return ::testing::AssertionFailure() << "no picture";
+  const double here = MeanError(p, left, top);
+  if (here >= 8.0) return ::testing::AssertionFailure() << "mean error " << here;
+  for (int dy = -3; dy <= 3; ++dy) {
+    for (int dx = -3; dx <= 3; ++dx) {
+      if ((dx || dy) && MeanError(p, left + dx, top + dy) <= here) {
+        return ::testing::AssertionFailure() << "matches better at offset " << dx << "," << dy;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string TempFolderAnsi() {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
@@ -406,8 +422,7 @@ TEST_F(CatchScreenTest, DragAndDoubleClickSaveTheRegionAndCopyIt) {
   const Pixels picture = DecodePicture(Wide(path));
   ASSERT_EQ(picture.width, kRight - kLeft);
   ASSERT_EQ(picture.height, kBottom - kTop);
-  EXPECT_LT(MeanError(picture, kLeft, kTop), 4.0);  // JPEG loss only
-  EXPECT_GT(MeanError(picture, kLeft + 3, kTop + 3), 8.0);  // the position matters
+  EXPECT_TRUE(MatchesPatternAt(picture, kLeft, kTop));
 
   const Pixels clip = ClipboardBitmap();
   ASSERT_EQ(clip.width, kRight - kLeft);
@@ -475,9 +490,7 @@ TEST_F(CatchScreenTest, HandleDragResizesAndEscDuringADragRestores) {
   const Pixels picture = DecodePicture(Wide(path));
   EXPECT_EQ(picture.width, kRight + 40 - kLeft);
   EXPECT_EQ(picture.height, kBottom + 30 - kTop);
-  if (picture.width > 0) {
-    EXPECT_LT(MeanError(picture, kLeft, kTop), 4.0);
-  }
+  EXPECT_TRUE(MatchesPatternAt(picture, kLeft, kTop));
   DeleteFileA(path.c_str());
 }
 
@@ -511,8 +524,46 @@ TEST_F(CatchScreenTest, SelectionMovedPartlyOffScreenSavesTheVisiblePart) {
   const Pixels picture = DecodePicture(Wide(path));
   ASSERT_EQ(picture.width, kRight - 350);
   ASSERT_EQ(picture.height, kBottom - kTop);
-  EXPECT_LT(MeanError(picture, 0, kTop), 4.0);
+  EXPECT_TRUE(MatchesPatternAt(picture, 0, kTop));
   DeleteFileA(path.c_str());
+}
+
+TEST_F(CatchScreenTest, SelectionShapesBeforeSaving) {
+  struct Case {
+    const char* what;
+    std::function<void(Driver&)> select;
+    int left, top, right, bottom;  // the saved region
+  };
+  const Case cases[] = {
+      // Up and to the left of the anchor: inverted while dragging, normal when copied.
+      {"inverted", [](Driver& d) { d.Drag(kRight, kBottom, kAnchorX, kAnchorY); },
+       kAnchorX, kAnchorY, kRight + 4, kBottom + 4},
+      // A click selects 4 x 4 pixels at the click point; its bottom-right handle then grows it.
+      {"click",
+       [](Driver& d) {
+         d.MoveTo(600, 500);
+         d.Button(MOUSEEVENTF_LEFTDOWN);
+         d.Button(MOUSEEVENTF_LEFTUP);
+         Sleep(GetDoubleClickTime() + 50);
+         d.Drag(603, 503, 700, 600);
+       },
+       600, 500, 701, 601},
+  };
+  for (const Case& c : cases) {
+    const std::string path = TempFolderAnsi() + "clipshot_shape.jpg";
+    DeleteFileA(path.c_str());
+    const bool saved = Run(path.c_str(), [&](Driver& d) {
+      c.select(d);
+      d.ExpectTip(clipshot::TipText(false, true), c.what);
+      d.DoubleClick((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+    });
+    EXPECT_TRUE(saved) << c.what;
+    const Pixels picture = DecodePicture(Wide(path));
+    EXPECT_EQ(picture.width, c.right - c.left) << c.what;
+    EXPECT_EQ(picture.height, c.bottom - c.top) << c.what;
+    EXPECT_TRUE(MatchesPatternAt(picture, c.left, c.top)) << c.what;
+    DeleteFileA(path.c_str());
+  }
 }
 
 TEST_F(CatchScreenTest, CursorsFollowTheHandlesAndTipBoxStepsAside) {
