@@ -1,0 +1,81 @@
+// Fault campaign: 1,000 faults injected at random while messages are enqueued. Every message
+// must be delivered (acknowledged by the server) exactly once and in order.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <random>
+
+#include "client/net/sim_test_util.h"
+
+namespace yy::net {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TestClient;
+using testing::WaitFor;
+
+TEST(FaultCampaign, ThousandFaultsEveryMessageOnceInOrder) {
+  auto simulator = testing::StartSimulator();
+  // The acknowledgement time-out runs on a clock of our own: it falls due only when a
+  // withheld acknowledgement is followed by 121 s on this clock, never because a loaded machine
+  // was slow.
+  ManualClock clock;
+  auto options = testing::ChannelTo(*simulator);
+  options.clock = &clock;
+  SessionOptions session;
+  session.reconnectInterval = 2ms;
+  TestClient client(options, session, true);
+  protocol::LoginSnd login;
+  login.userName = "13800138000";
+  login.password = "123456";
+  client.session.SetSavedLogin(login);
+  ASSERT_TRUE(client.channel.Start());
+
+  const char* const kFaults[] = {"drop", "oversize", "withhold", "delay:3",
+                                 "split", "garbage", "bigframe", "login"};
+  std::mt19937 random(20240618);
+  constexpr int kFaultCount = 1000;
+  int next = 0;
+  std::map<std::string, int> used;
+  for (int i = 0; i < kFaultCount; ++i) {
+    const std::string fault = kFaults[random() % std::size(kFaults)];
+    ++used[fault];
+    if (fault == "login") {
+      simulator->Command("login 254");  // the next re-login is refused
+      simulator->Command("fault drop");
+    } else {
+      ASSERT_EQ(simulator->Command("fault " + fault).rfind("ok", 0), 0u);
+    }
+    const int burst = 1 + static_cast<int>(random() % 3);
+    for (int k = 0; k < burst; ++k) {
+      auto m = std::make_unique<protocol::QueryChatRcdSnd>();
+      m->taskId = next++;
+      client.channel.Enqueue(std::move(m));
+    }
+    // Each fault is used by the next frame the server reads.
+    ASSERT_TRUE(WaitFor([&] {
+      return simulator->Command("stats").find(" faults=" + std::to_string(i + 1)) !=
+             std::string::npos;
+    }, 20s)) << "fault " << i << " (" << fault << ") was never reached";
+    if (fault == "withhold") clock.Advance(121s);
+    if (fault == "login") simulator->Command("login ok");
+  }
+  ASSERT_TRUE(WaitFor([&] { return client.channel.QueuedCount() == 0; }, 30s));
+
+  std::vector<int> delivered;
+  for (const auto& r : simulator->ReceivedFrames()) {
+    if (r.className != "QueryChatRcdSnd" || !r.acked) continue;
+    const size_t at = r.fields.find("\"taskId\":");
+    delivered.push_back(std::stoi(r.fields.substr(at + 9)));
+  }
+  ASSERT_EQ(delivered.size(), static_cast<size_t>(next));
+  for (int i = 0; i < next; ++i) ASSERT_EQ(delivered[i], i) << "position " << i;
+  EXPECT_GT(client.recorder.Count(kNotifyConnectionLost), 300u);
+  EXPECT_GT(client.recorder.boxes().size(), 50u);  // the undecodable frames were reported
+  for (const auto& [fault, count] : used) std::printf("  %-9s %d\n", fault.c_str(), count);
+}
+
+}  // namespace
+}  // namespace yy::net

@@ -1,0 +1,230 @@
+// The Winsock build against the native simulator (started by ctest as a fixture on
+// 127.0.0.1, ports in sim-ports.txt). Notifications arrive as real posted window messages.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/net/dispatch.h"
+#include "client/net/picture_channel.h"
+#include "client/net/session.h"
+#include "client/net/sinks_win.h"
+#include "client/protocol/replies.h"
+#include "client/protocol/requests.h"
+
+namespace yy::net {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kMainPort = 27810;
+constexpr int kPicturePort = 27811;
+constexpr int kControlPort = 27812;
+
+// One command to the simulator's control port; its one-line answer.
+std::string Control(const std::string& line) {
+  auto c = TcpConnection::Connect("127.0.0.1", kControlPort, 5000ms);
+  if (!c) return "error no control connection";
+  const std::string out = line + "\n";
+  c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  std::string answer;
+  uint8_t buffer[65536];
+  for (;;) {
+    const long got = c->Receive(buffer, sizeof buffer);
+    if (got <= 0) break;
+    answer.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+    if (answer.back() == '\n') break;
+  }
+  if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+  return answer;
+}
+
+// A message-only window that collects what is posted to it.
+class Window {
+ public:
+  Window() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"YYNetWineTest";
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowW(L"YYNetWineTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                          wc.hInstance, nullptr);
+  }
+  ~Window() { DestroyWindow(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+
+  // Pumps until WM_USER + n arrives; its wParam (the object, now ours) or nullptr on time-out.
+  bool WaitFor(unsigned n, std::unique_ptr<protocol::NetMsgBase>* object,
+               std::chrono::milliseconds limit = 10000ms) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      MSG msg;
+      while (PeekMessageW(&msg, hwnd_, WM_USER, WM_USER + 100, PM_REMOVE)) {
+        auto* posted = reinterpret_cast<protocol::NetMsgBase*>(msg.wParam);
+        if (msg.message == WM_USER + n) {
+          if (object) object->reset(posted);
+          else delete posted;
+          return true;
+        }
+        delete posted;  // the window owns whatever arrives
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
+    }
+    return false;
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+struct Boxes {
+  std::mutex mutex;
+  std::vector<std::string> texts;
+  MessageBoxSink Sink() {
+    return [this](const std::string& text, BoxCaption, BoxOwner) {
+      std::lock_guard<std::mutex> lock(mutex);
+      texts.push_back(text);
+    };
+  }
+};
+
+protocol::LoginSnd DemoLogin() {
+  protocol::LoginSnd login;
+  login.userName = "13800138000";
+  login.password = "123456";
+  login.clientKind = 1;
+  login.clientVersion = 154;
+  return login;
+}
+
+class WineSimTest : public ::testing::Test {
+ protected:
+  static MainChannelOptions Options() {
+    MainChannelOptions options;
+    options.addresses = {"127.0.0.1"};
+    options.port = [] { return kMainPort; };
+    options.connectTimeout = 5000ms;
+    return options;
+  }
+  WineSimTest()
+      : channel(Options()),
+        dispatcher(channel, MakeWindowPostSink(window.hwnd()), boxes.Sink()),
+        session(channel, SessionOptions{10000ms, 15000ms, 10ms, nullptr}) {
+    channel.SetHandlers([this](uint8_t* b, size_t n) { dispatcher.DispatchMain(b, n); },
+                        [this] {
+                          MakeWindowPostSink(window.hwnd())(kNotifyConnectionLost, nullptr);
+                        });
+    Control("ack normal");
+    Control("split off");
+    Control("login ok");
+    Control("clear");
+  }
+  ~WineSimTest() override { session.Stop(); }
+
+  Window window;
+  Boxes boxes;
+  MainChannel channel;
+  MainDispatcher dispatcher;
+  Session session;
+};
+
+TEST_F(WineSimTest, LoginPushesPiecesLossAndReconnect) {
+  ASSERT_EQ(Control("ping"), "ok") << "the simulator fixture is not running";
+  ASSERT_TRUE(channel.Start());
+  session.SetSavedLogin(DemoLogin());
+  channel.Enqueue(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+  std::unique_ptr<protocol::NetMsgBase> object;
+  ASSERT_TRUE(window.WaitFor(1, &object));
+  auto& login = static_cast<protocol::LoginRcv&>(*object);
+  EXPECT_EQ(login.result, 0);
+  EXPECT_EQ(login.userId, 10001);
+  EXPECT_EQ(channel.userId(), 10001);
+
+  // A push in pieces, with Chinese text.
+  Control("split on");
+  EXPECT_EQ(Control(R"(push NoticeSnd {"text":"今晚十点系统维护"})"), "ok sent=1");
+  ASSERT_TRUE(window.WaitFor(27, &object));
+  EXPECT_EQ(static_cast<protocol::NoticeSnd&>(*object).text,
+            "\xBD\xF1\xCD\xED\xCA\xAE\xB5\xE3\xCF\xB5\xCD\xB3\xCE\xAC\xBB\xA4");
+  Control("split off");
+
+  // A request and its reply from the demo data.
+  auto query = std::make_unique<protocol::QueryTaskSetSnd>();
+  query->userId = channel.userId();
+  channel.Enqueue(std::move(query));
+  ASSERT_TRUE(window.WaitFor(7, &object));
+  EXPECT_EQ(static_cast<protocol::QueryTaskSetRcv&>(*object).sets.size(), 2u);
+
+  // Loss: WM_USER+24 with no object; the reconnect logs in again.
+  Control("drop");
+  ASSERT_TRUE(window.WaitFor(kNotifyConnectionLost, &object));
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(channel.userId(), 0);
+  ASSERT_TRUE(session.StartReconnect());
+  ASSERT_TRUE(window.WaitFor(1, &object));
+  EXPECT_EQ(channel.userId(), 10001);
+
+  // An undecodable reply is reported, not posted.
+  Control("garbage 2001");
+  Control(R"(push NoticeSnd {"text":"x"})");
+  ASSERT_TRUE(window.WaitFor(27, &object));
+  std::lock_guard<std::mutex> lock(boxes.mutex);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"解析登陆应答消息失败"});
+}
+
+TEST_F(WineSimTest, ManyAcknowledgedFramesInOrder) {
+  ASSERT_TRUE(channel.Start());
+  const int count = 300;
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; ++i) {
+    auto m = std::make_unique<protocol::QueryChatRcdSnd>();
+    m->taskId = i;
+    channel.Enqueue(std::move(m));
+  }
+  int replies = 0;
+  while (replies < count && window.WaitFor(22, nullptr)) ++replies;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(replies, count);
+  std::printf("  %d acknowledged request/reply round trips in %.3f s (%.0f/s) under Wine\n",
+              count, seconds, count / seconds);
+  const std::string dump = Control("dump");
+  size_t at = 0;
+  for (int i = 0; i < count; ++i) {
+    at = dump.find("\"taskId\":" + std::to_string(i) + "}", at);
+    ASSERT_NE(at, std::string::npos) << i;
+  }
+}
+
+TEST(WinePictureTest, DownloadWritesThePictureFile) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "yy_wine_pis";
+  fs::remove_all(folder);
+  Boxes boxes;
+  PictureChannel channel(PictureChannelOptions{folder.u8string()}, boxes.Sink());
+  std::atomic<int> refreshed{0};
+  channel.SetViewer([&] { ++refreshed; });
+  channel.SetServer("127.0.0.1", kPicturePort);
+  channel.StartThreads();
+  auto ask = std::make_unique<protocol::DownloadPicSnd>();
+  ask->pictureName = "20240618123456_100001.jpg";
+  channel.Enqueue(std::move(ask));
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (refreshed == 0 && std::chrono::steady_clock::now() < until) Sleep(10);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_TRUE(fs::is_regular_file(folder / "20240618" / "20240618123456_100001.jpg"));
+  channel.Stop();
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace yy::net
