@@ -1,0 +1,1129 @@
+#include "standins/duilib/controls/list_win.h"
+
+#include <algorithm>
+
+#include "standins/duilib/core/html_text.h"
+#include "standins/duilib/core/manager_win.h"
+#include "standins/duilib/core/render_win.h"
+#include "standins/duilib/core/window_win.h"
+
+namespace DuiLib {
+namespace {
+const DWORD kAccent = 0xFF1A73E8;
+const DWORD kBorder = 0xFFD0D4DA;
+const int kCellPadding = 6;
+const html::Text kEmptyText;
+}  // namespace
+
+// ---- Header ----
+
+LPCWSTR CListHeaderItemUI::GetClass() const { return L"ListHeaderItemUI"; }
+void* CListHeaderItemUI::GetInterface(const std::wstring& name) {
+  if (name == L"ListHeaderItem") return this;
+  return CControlUI::GetInterface(name);
+}
+void CListHeaderItemUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+  if (name == L"align") m_uTextStyle = render::ParseAlign(value, m_uTextStyle);
+  else CControlUI::SetAttribute(name, value);
+}
+SIZE CListHeaderItemUI::EstimateSize(SIZE) { return m_cxyFixed; }
+
+CListHeaderUI::CListHeaderUI() { m_dwBackColor = 0xFFF3F5F8; }
+LPCWSTR CListHeaderUI::GetClass() const { return L"ListHeaderUI"; }
+void* CListHeaderUI::GetInterface(const std::wstring& name) {
+  if (name == L"ListHeader") return this;
+  return CHorizontalLayoutUI::GetInterface(name);
+}
+SIZE CListHeaderUI::EstimateSize(SIZE) { return SIZE{0, m_cxyFixed.cy > 0 ? m_cxyFixed.cy : 32}; }
+
+void CListHeaderUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+  RECT tmp;
+  if (!IntersectRect(&tmp, &rcPaint, &m_rcItem)) return;
+  PaintBkColor(hDC);
+  PaintBkImage(hDC);
+  HFONT font = m_pManager->GetFont(-1);
+  for (int i = 0; i < GetCount(); ++i) {
+    auto* item = static_cast<CListHeaderItemUI*>(GetItemAt(i));
+    if (!item->IsVisible()) continue;
+    RECT rc = item->GetPos();
+    if (item->GetBkColor()) render::FillColor(hDC, rc, item->GetBkColor());
+    if (!item->GetBkImage().empty()) render::DrawImage(hDC, rc, item->GetBkImage());
+    RECT text = {rc.left + kCellPadding, rc.top, rc.right - kCellPadding, rc.bottom};
+    render::DrawPlainText(hDC, item->GetText(), text, 0xFF5F6368, font,
+                          item->GetTextStyle() | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    if (i + 1 < GetCount()) render::DrawLine(hDC, rc.right - 1, rc.top + 8, rc.right - 1, rc.bottom - 8, 0xFFDADCE0);
+  }
+  render::DrawLine(hDC, m_rcItem.left, m_rcItem.bottom - 1, m_rcItem.right, m_rcItem.bottom - 1, 0xFFDADCE0);
+}
+
+// ---- Elements ----
+
+LPCWSTR CListElementUI::GetClass() const { return L"ListElementUI"; }
+void* CListElementUI::GetInterface(const std::wstring& name) {
+  if (name == L"ListElement") return this;
+  return CControlUI::GetInterface(name);
+}
+
+bool CListElementUI::Select(bool bSelect) {
+  if (!m_pOwner) return false;
+  if (auto* list = static_cast<CListUI*>(m_pOwner->GetInterface(L"List"))) {
+    return bSelect ? list->SelectItem(m_iIndex) : list->UnSelectItem(m_iIndex);
+  }
+  if (auto* combo = static_cast<CComboUI*>(m_pOwner->GetInterface(L"Combo"))) {
+    return combo->SelectItem(bSelect ? m_iIndex : -1);
+  }
+  return false;
+}
+
+bool CListElementUI::Activate() {
+  if (!m_pOwner) return false;
+  if (auto* list = static_cast<CListUI*>(m_pOwner->GetInterface(L"List"))) return list->ActivateItem(m_iIndex);
+  return Select(true);
+}
+
+void CListElementUI::Invalidate() {
+  if (!m_pOwner) return;
+  if (auto* list = static_cast<CListUI*>(m_pOwner->GetInterface(L"List"))) list->InvalidateRow(m_iIndex);
+  else m_pOwner->Invalidate();
+}
+
+void CListElementUI::SetVisible(bool bVisible) { m_bVisible = bVisible; }
+
+LPCWSTR CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
+void* CListLabelElementUI::GetInterface(const std::wstring& name) {
+  if (name == L"ListLabelElement") return this;
+  return CListElementUI::GetInterface(name);
+}
+
+CListTextElementUI::CListTextElementUI() = default;
+CListTextElementUI::~CListTextElementUI() = default;
+
+LPCWSTR CListTextElementUI::GetClass() const { return L"ListTextElementUI"; }
+void* CListTextElementUI::GetInterface(const std::wstring& name) {
+  if (name == L"ListTextElement") return this;
+  return CListElementUI::GetInterface(name);
+}
+
+std::wstring CListTextElementUI::GetText(int iIndex) const {
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size())) return std::wstring();
+  return m_aTexts[static_cast<size_t>(iIndex)];
+}
+
+void CListTextElementUI::SetText(int iIndex, const std::wstring& text) {
+  if (iIndex < 0 || iIndex > 1000) return;
+  size_t i = static_cast<size_t>(iIndex);
+  if (i >= m_aTexts.size()) {
+    m_aTexts.resize(i + 1);
+    m_aParsed.resize(i + 1);
+  }
+  m_aTexts[i] = text;
+  m_aParsed[i].reset();
+  Invalidate();
+}
+
+const html::Text& CListTextElementUI::ParsedCell(int iIndex) const {
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size())) return kEmptyText;
+  size_t i = static_cast<size_t>(iIndex);
+  if (!m_aParsed[i]) m_aParsed[i] = std::make_unique<html::Text>(html::Parse(m_aTexts[i]));
+  return *m_aParsed[i];
+}
+
+int CListTextElementUI::LinkBase(int iColumn) const {
+  int base = 0;
+  for (int c = 0; c < iColumn && c < static_cast<int>(m_aTexts.size()); ++c)
+    base += static_cast<int>(ParsedCell(c).links.size());
+  return base;
+}
+
+int CListTextElementUI::GetLinkCount() const { return LinkBase(static_cast<int>(m_aTexts.size())); }
+
+std::wstring CListTextElementUI::GetLinkContent(int iIndex) const {
+  if (iIndex < 0) return std::wstring();
+  int remaining = iIndex;
+  for (int c = 0; c < static_cast<int>(m_aTexts.size()); ++c) {
+    const html::Text& cell = ParsedCell(c);
+    if (remaining < static_cast<int>(cell.links.size()))
+      return L"href=\"" + cell.links[static_cast<size_t>(remaining)] + L"\"";
+    remaining -= static_cast<int>(cell.links.size());
+  }
+  return std::wstring();
+}
+
+void CListTextElementUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+  if (name == L"text") SetText(0, value);
+  else CListElementUI::SetAttribute(name, value);
+}
+
+// ---- CListUI ----
+
+CListUI::CListUI() {
+  m_dwBackColor = 0xFFFFFFFF;
+  m_nBorderSize = 1;
+  m_dwBorderColor = 0xFFE0E3E8;
+  EnableScrollBar(true);
+}
+
+CListUI::~CListUI() {
+  for (CListElementUI* row : m_rows) delete row;
+  delete m_pHeader;
+}
+
+LPCWSTR CListUI::GetClass() const { return L"ListUI"; }
+void* CListUI::GetInterface(const std::wstring& name) {
+  if (name == L"List") return this;
+  return CContainerUI::GetInterface(name);
+}
+
+void CListUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+  CContainerUI::SetManager(pManager, pParent, bInit);
+  if (m_pHeader) m_pHeader->SetManager(pManager, this, bInit);
+  for (CListElementUI* row : m_rows) row->SetManager(pManager, this, bInit);
+}
+
+CControlUI* CListUI::GetItemAt(int iIndex) const {
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return nullptr;
+  return m_rows[static_cast<size_t>(iIndex)];
+}
+
+int CListUI::GetItemIndex(CControlUI* pControl) const {
+  auto* row = pControl ? static_cast<CListElementUI*>(pControl->GetInterface(L"ListElement")) : nullptr;
+  if (!row || row->GetOwner() != this) return -1;
+  int i = row->GetIndex();
+  return (i >= 0 && i < static_cast<int>(m_rows.size()) && m_rows[static_cast<size_t>(i)] == row) ? i : -1;
+}
+
+int CListUI::GetCount() const { return static_cast<int>(m_rows.size()); }
+
+int CListUI::GetColumnCount() const { return m_pHeader ? std::max(1, m_pHeader->GetCount()) : 1; }
+
+bool CListUI::Add(CControlUI* pControl) { return AddAt(pControl, static_cast<int>(m_rows.size())); }
+
+bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
+  if (!pControl) return false;
+  if (auto* header = static_cast<CListHeaderUI*>(pControl->GetInterface(L"ListHeader"))) {
+    if (m_pHeader) {
+      if (m_pManager) m_pManager->AddDelayedCleanup(m_pHeader);
+      else delete m_pHeader;
+    }
+    m_pHeader = header;
+    header->SetManager(m_pManager, this, true);
+    NeedUpdate();
+    return true;
+  }
+  auto* row = static_cast<CListElementUI*>(pControl->GetInterface(L"ListElement"));
+  if (!row || iIndex < 0 || iIndex > static_cast<int>(m_rows.size())) return false;
+  m_rows.insert(m_rows.begin() + iIndex, row);
+  row->SetOwner(this);
+  row->SetManager(m_pManager, this, true);
+  if (iIndex + 1 == static_cast<int>(m_rows.size())) row->SetIndex(iIndex);
+  else Reindex(iIndex);
+  if (m_iCurSel >= iIndex && iIndex + 1 != static_cast<int>(m_rows.size())) ++m_iCurSel;
+  m_bRangeDirty = true;
+  Invalidate();
+  return true;
+}
+
+void CListUI::Reindex(int from) {
+  for (size_t i = static_cast<size_t>(std::max(0, from)); i < m_rows.size(); ++i) m_rows[i]->SetIndex(static_cast<int>(i));
+}
+
+bool CListUI::Remove(CControlUI* pControl) {
+  int i = GetItemIndex(pControl);
+  return i >= 0 && RemoveAt(i);
+}
+
+bool CListUI::RemoveAt(int iIndex) {
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return false;
+  CListElementUI* row = m_rows[static_cast<size_t>(iIndex)];
+  m_rows.erase(m_rows.begin() + iIndex);
+  Reindex(iIndex);
+  if (m_iCurSel == iIndex) m_iCurSel = -1;
+  else if (m_iCurSel > iIndex) --m_iCurSel;
+  m_iHotRow = -1;
+  m_iPendingLinkRow = -1;
+  row->SetOwner(nullptr);
+  if (m_pManager) m_pManager->AddDelayedCleanup(row);
+  else delete row;
+  m_bRangeDirty = true;
+  Invalidate();
+  return true;
+}
+
+void CListUI::RemoveAll() {
+  std::vector<CListElementUI*> rows;
+  rows.swap(m_rows);
+  for (CListElementUI* row : rows) {
+    row->SetOwner(nullptr);
+    if (m_pManager) m_pManager->AddDelayedCleanup(row);
+    else delete row;
+  }
+  m_iCurSel = m_iHotRow = m_iAnchor = -1;
+  m_iPendingLinkRow = -1;
+  if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetScrollPos(0);
+  m_bRangeDirty = true;
+  Invalidate();
+}
+
+void CListUI::Invalidate() {
+  if (m_bPaintQueued || !m_pManager || !IsVisible()) return;
+  m_bPaintQueued = true;
+  m_pManager->Invalidate(m_rcItem);
+}
+
+int CListUI::GetScrollPos() const {
+  const_cast<CListUI*>(this)->UpdateScrollRange();
+  return CContainerUI::GetScrollPos();
+}
+
+int CListUI::GetScrollRange() const {
+  const_cast<CListUI*>(this)->UpdateScrollRange();
+  return CContainerUI::GetScrollRange();
+}
+
+void CListUI::SetItemShowHtml(bool bShowHtml) {
+  m_bShowHtml = bShowHtml;
+  Invalidate();
+}
+
+// -- selection --
+
+bool CListUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
+  if (iIndex < -1 || iIndex >= static_cast<int>(m_rows.size())) return false;
+  int old = m_iCurSel;
+  for (CListElementUI* row : m_rows) row->SetSelectedState(false);
+  m_iCurSel = iIndex;
+  m_iAnchor = iIndex;
+  if (iIndex >= 0) {
+    m_rows[static_cast<size_t>(iIndex)]->SetSelectedState(true);
+    EnsureVisible(iIndex);
+  }
+  if (bTakeFocus) SetFocus();
+  Invalidate();
+  if (bTriggerEvent && iIndex >= 0 && m_pManager)
+    m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
+  return true;
+}
+
+bool CListUI::SelectMultiItem(int iIndex, bool bTriggerEvent) {
+  if (!m_bMultiSelect) return SelectItem(iIndex, false, bTriggerEvent);
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return false;
+  int old = m_iCurSel;
+  m_rows[static_cast<size_t>(iIndex)]->SetSelectedState(true);
+  m_iCurSel = iIndex;
+  Invalidate();
+  if (bTriggerEvent && m_pManager)
+    m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
+  return true;
+}
+
+bool CListUI::UnSelectItem(int iIndex) {
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return false;
+  m_rows[static_cast<size_t>(iIndex)]->SetSelectedState(false);
+  if (m_iCurSel == iIndex) {
+    m_iCurSel = -1;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+      if (m_rows[i]->IsSelected()) {
+        m_iCurSel = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  Invalidate();
+  return true;
+}
+
+void CListUI::SelectAllItems() {
+  if (!m_bMultiSelect) return;
+  for (CListElementUI* row : m_rows) row->SetSelectedState(true);
+  if (m_iCurSel < 0 && !m_rows.empty()) m_iCurSel = 0;
+  Invalidate();
+}
+
+void CListUI::UnSelectAllItems() {
+  for (CListElementUI* row : m_rows) row->SetSelectedState(false);
+  m_iCurSel = -1;
+  Invalidate();
+}
+
+std::vector<int> CListUI::GetSelectedItems() const {
+  std::vector<int> out;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i]->IsSelected()) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+bool CListUI::ActivateItem(int iIndex) {
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size()) || !IsEnabled() || !m_pManager) return false;
+  m_pManager->SendNotify(m_rows[static_cast<size_t>(iIndex)], L"itemactivate", static_cast<WPARAM>(iIndex));
+  return true;
+}
+
+bool CListUI::ClickLink(int iRow, int iLink) {
+  if (iRow < 0 || iRow >= static_cast<int>(m_rows.size()) || !IsEnabled() || !m_pManager) return false;
+  CListElementUI* row = m_rows[static_cast<size_t>(iRow)];
+  auto* text = static_cast<CListTextElementUI*>(row->GetInterface(L"ListTextElement"));
+  if (!text || iLink < 0 || iLink >= text->GetLinkCount()) return false;
+  m_pManager->SendNotify(row, L"link", static_cast<WPARAM>(iLink));  // last: the handler may remove the row
+  return true;
+}
+
+// -- geometry --
+
+RECT CListUI::BodyRect() const {
+  RECT rc = m_rcItem;
+  rc.left += m_rcInset.left + m_nBorderSize;
+  rc.top += m_rcInset.top + m_nBorderSize;
+  rc.right -= m_rcInset.right + m_nBorderSize;
+  rc.bottom -= m_rcInset.bottom + m_nBorderSize;
+  if (m_pHeader && m_pHeader->IsVisible()) rc.top = m_pHeader->GetPos().bottom;
+  if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) rc.right -= CScrollBarUI::DefaultWidth();
+  if (rc.bottom < rc.top) rc.bottom = rc.top;
+  if (rc.right < rc.left) rc.right = rc.left;
+  return rc;
+}
+
+void CListUI::ColumnBounds(int iColumn, int* left, int* right) const {
+  RECT body = BodyRect();
+  if (!m_pHeader || m_pHeader->GetCount() == 0) {
+    *left = body.left;
+    *right = body.right;
+    return;
+  }
+  CControlUI* item = m_pHeader->GetItemAt(iColumn);
+  if (!item) {
+    *left = *right = body.right;
+    return;
+  }
+  RECT rc = item->GetPos();
+  *left = rc.left;
+  *right = std::min<int>(rc.right, body.right);
+}
+
+void CListUI::UpdateScrollRange() {
+  if (!m_pVerticalScrollBar || !m_bRangeDirty) return;
+  m_bRangeDirty = false;
+  RECT body = BodyRect();
+  int view = body.bottom - body.top;
+  int content = static_cast<int>(m_rows.size()) * m_nItemHeight;
+  bool need = content > view && view > 0;
+  if (need != m_pVerticalScrollBar->IsVisible()) {
+    m_pVerticalScrollBar->SetVisible(need);
+    NeedUpdate();
+  }
+  m_pVerticalScrollBar->SetScrollRange(std::max(0, content - view));
+  m_pVerticalScrollBar->SetPageSize(view);
+}
+
+void CListUI::SetPos(RECT rc) {
+  CControlUI::SetPos(rc);
+  RECT inner = {rc.left + m_rcInset.left + m_nBorderSize, rc.top + m_rcInset.top + m_nBorderSize,
+                rc.right - m_rcInset.right - m_nBorderSize, rc.bottom - m_rcInset.bottom - m_nBorderSize};
+  int bodyTop = inner.top;
+  if (m_pHeader && m_pHeader->IsVisible()) {
+    SIZE sz = m_pHeader->EstimateSize(SIZE{inner.right - inner.left, inner.bottom - inner.top});
+    int right = inner.right;
+    // The header spans the rows' width: it leaves room for the scroll bar when there is one.
+    int view = inner.bottom - inner.top - sz.cy;
+    if (static_cast<int>(m_rows.size()) * m_nItemHeight > view) right -= CScrollBarUI::DefaultWidth();
+    m_pHeader->SetPos(RECT{inner.left, inner.top, right, inner.top + sz.cy});
+    bodyTop = inner.top + sz.cy;
+  }
+  int view = inner.bottom - bodyTop;
+  bool need = static_cast<int>(m_rows.size()) * m_nItemHeight > view && view > 0;
+  if (m_pVerticalScrollBar) {
+    m_pVerticalScrollBar->SetVisible(need);
+    m_pVerticalScrollBar->SetPos(RECT{inner.right - CScrollBarUI::DefaultWidth(), bodyTop, inner.right, inner.bottom});
+    m_bRangeDirty = true;
+    UpdateScrollRange();
+  }
+}
+
+SIZE CListUI::EstimateSize(SIZE) { return m_cxyFixed; }
+
+RECT CListUI::GetItemRect(int iIndex) const {
+  RECT body = BodyRect();
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return RECT{0, 0, 0, 0};
+  int top = body.top + iIndex * m_nItemHeight - GetScrollPos();
+  RECT rc = {body.left, top, body.right, top + m_nItemHeight};
+  RECT inter;
+  if (!IntersectRect(&inter, &rc, &body)) return RECT{0, 0, 0, 0};
+  return rc;
+}
+
+void CListUI::EnsureVisible(int iIndex) {
+  if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return;
+  RECT body = BodyRect();
+  int view = body.bottom - body.top;
+  int top = iIndex * m_nItemHeight, pos = GetScrollPos();
+  if (top < pos) SetScrollPos(top);
+  else if (top + m_nItemHeight > pos + view) SetScrollPos(top + m_nItemHeight - view);
+}
+
+void CListUI::SetScrollPos(int pos) {
+  if (!m_pVerticalScrollBar) return;
+  UpdateScrollRange();
+  int old = m_pVerticalScrollBar->GetScrollPos();
+  m_pVerticalScrollBar->SetScrollPos(pos);
+  if (m_pVerticalScrollBar->GetScrollPos() != old) {
+    m_iHotRow = -1;
+    Invalidate();
+  }
+}
+
+void CListUI::InvalidateRow(int iIndex) {
+  if (m_bPaintQueued || !m_pManager || !IsVisible()) return;
+  RECT rc = GetItemRect(iIndex);
+  if (rc.right > rc.left) m_pManager->Invalidate(rc);
+}
+
+// -- hit testing --
+
+CListUI::Hit CListUI::HitTest(POINT pt) {
+  Hit hit;
+  RECT body = BodyRect();
+  if (!PtInRect(&body, pt)) return hit;
+  int row = (pt.y - body.top + GetScrollPos()) / m_nItemHeight;
+  if (row < 0 || row >= static_cast<int>(m_rows.size())) return hit;
+  hit.row = row;
+  int columns = GetColumnCount();
+  for (int c = 0; c < columns; ++c) {
+    int l, r;
+    ColumnBounds(c, &l, &r);
+    if (pt.x >= l && pt.x < r) {
+      hit.column = c;
+      break;
+    }
+  }
+  if (hit.column < 0 || !m_bShowHtml || !m_pManager) return hit;
+  auto* text = static_cast<CListTextElementUI*>(m_rows[static_cast<size_t>(row)]->GetInterface(L"ListTextElement"));
+  if (!text) return hit;
+  const html::Text& cell = text->ParsedCell(hit.column);
+  if (cell.links.empty()) return hit;
+  RECT rcRow = {body.left, body.top + row * m_nItemHeight - GetScrollPos(), body.right, 0};
+  rcRow.bottom = rcRow.top + m_nItemHeight;
+  int l, r;
+  ColumnBounds(hit.column, &l, &r);
+  RECT rcCell = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+  std::vector<render::HtmlPiece> pieces;
+  render::LayoutHtml(render::MeasureDC(), cell, rcCell, m_pManager->GetFont(m_iItemFont),
+                     m_uItemAlign | DT_VCENTER | DT_SINGLELINE, &pieces);
+  for (const render::HtmlPiece& p : pieces) {
+    if (p.link >= 0 && PtInRect(&p.rc, pt)) {
+      hit.link = text->LinkBase(hit.column) + p.link;
+      break;
+    }
+  }
+  return hit;
+}
+
+bool CListUI::WantsHandCursor(POINT pt) { return HitTest(pt).link >= 0; }
+
+CControlUI* CListUI::FindControlAt(POINT pt) {
+  if (!IsVisible() || !PtInRect(&m_rcItem, pt)) return nullptr;
+  if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
+    if (CControlUI* c = m_pVerticalScrollBar->FindControlAt(pt)) return c;
+  }
+  return m_bMouseEnabled ? this : nullptr;
+}
+
+CControlUI* CListUI::FindControlByName(const std::wstring& name) {
+  if (m_sName == name) return this;
+  return m_pHeader ? m_pHeader->FindControlByName(name) : nullptr;
+}
+
+// -- events --
+
+void CListUI::DoEvent(TEventUI& event) {
+  if (!IsEnabled() && event.Type != UIEVENT_SCROLLWHEEL) return;
+  switch (event.Type) {
+    case UIEVENT_BUTTONDOWN: {
+      Hit hit = HitTest(event.ptMouse);
+      m_iPendingLinkRow = hit.link >= 0 ? hit.row : -1;
+      m_iPendingLink = hit.link;
+      if (hit.row < 0) return;
+      bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      if (m_bMultiSelect && ctrl) {
+        if (m_rows[static_cast<size_t>(hit.row)]->IsSelected()) UnSelectItem(hit.row);
+        else SelectMultiItem(hit.row);
+        m_iAnchor = hit.row;
+      } else if (m_bMultiSelect && shift && m_iAnchor >= 0) {
+        int anchor = m_iAnchor;
+        for (CListElementUI* row : m_rows) row->SetSelectedState(false);
+        for (int i = std::min(anchor, hit.row); i <= std::max(anchor, hit.row); ++i)
+          m_rows[static_cast<size_t>(i)]->SetSelectedState(true);
+        SelectMultiItem(hit.row);
+        m_iAnchor = anchor;
+      } else {
+        SelectItem(hit.row);
+      }
+      return;
+    }
+    case UIEVENT_DBLCLICK: {
+      Hit hit = HitTest(event.ptMouse);
+      if (hit.row < 0) return;
+      if (hit.link >= 0) {
+        m_iPendingLinkRow = hit.row;
+        m_iPendingLink = hit.link;
+        return;
+      }
+      SelectItem(hit.row);
+      ActivateItem(hit.row);
+      return;
+    }
+    case UIEVENT_BUTTONUP: {
+      int row = m_iPendingLinkRow, link = m_iPendingLink;
+      m_iPendingLinkRow = m_iPendingLink = -1;
+      if (row < 0) return;
+      Hit hit = HitTest(event.ptMouse);
+      if (hit.row == row && hit.link == link) ClickLink(row, link);
+      return;
+    }
+    case UIEVENT_MOUSEMOVE:
+    case UIEVENT_MOUSEENTER: {
+      Hit hit = HitTest(event.ptMouse);
+      if (hit.row != m_iHotRow || hit.link != m_iHotLink) {
+        InvalidateRow(m_iHotRow);
+        m_iHotRow = hit.row;
+        m_iHotLink = hit.link;
+        InvalidateRow(m_iHotRow);
+      }
+      return;
+    }
+    case UIEVENT_MOUSELEAVE:
+      if (m_iHotRow >= 0) {
+        InvalidateRow(m_iHotRow);
+        m_iHotRow = m_iHotLink = -1;
+      }
+      return;
+    case UIEVENT_SCROLLWHEEL: {
+      int delta = static_cast<int>(static_cast<short>(event.wParam));
+      SetScrollPos(GetScrollPos() - delta * m_nItemHeight * 3 / WHEEL_DELTA);
+      return;
+    }
+    case UIEVENT_KEYDOWN: {
+      int count = static_cast<int>(m_rows.size());
+      if (count == 0) return;
+      int page = std::max<int>(1, (BodyRect().bottom - BodyRect().top) / m_nItemHeight);
+      int target = m_iCurSel;
+      switch (event.chKey) {
+        case VK_UP: target = std::max(0, m_iCurSel - 1); break;
+        case VK_DOWN: target = std::min(count - 1, m_iCurSel + 1); break;
+        case VK_PRIOR: target = std::max(0, m_iCurSel - page); break;
+        case VK_NEXT: target = std::min(count - 1, m_iCurSel + page); break;
+        case VK_HOME: target = 0; break;
+        case VK_END: target = count - 1; break;
+        case VK_RETURN:
+          if (m_iCurSel >= 0) ActivateItem(m_iCurSel);
+          return;
+        default: return;
+      }
+      if (target != m_iCurSel) SelectItem(target);
+      return;
+    }
+    default:
+      CContainerUI::DoEvent(event);
+  }
+}
+
+// -- painting --
+
+void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
+  CListElementUI* row = m_rows[static_cast<size_t>(iRow)];
+  DWORD bk = m_dwItemBkColor;
+  if (row->IsSelected()) bk = m_dwSelectedBkColor;
+  else if (iRow == m_iHotRow && IsEnabled()) bk = m_dwHotBkColor;
+  else if (m_dwItemAltBkColor && (iRow & 1)) bk = m_dwItemAltBkColor;
+  if (bk) render::FillColor(hDC, rcRow, bk);
+  if (m_dwLineColor) render::FillColor(hDC, RECT{rcRow.left, rcRow.bottom - 1, rcRow.right, rcRow.bottom}, m_dwLineColor);
+  HFONT font = m_pManager->GetFont(m_iItemFont);
+  DWORD textColor = IsEnabled() ? m_dwItemTextColor : 0xFFA8ABB2;
+  const UINT style = m_uItemAlign | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+  auto* text = static_cast<CListTextElementUI*>(row->GetInterface(L"ListTextElement"));
+  if (!text) {
+    int l, r;
+    ColumnBounds(0, &l, &r);
+    RECT rc = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+    render::DrawPlainText(hDC, row->GetText(), rc, textColor, font, style);
+    return;
+  }
+  const int columns = GetColumnCount();
+  for (int c = 0; c < columns && c < text->GetTextCount(); ++c) {
+    int l, r;
+    ColumnBounds(c, &l, &r);
+    if (r <= l) continue;
+    if (m_bShowVLines && c + 1 < columns) render::FillColor(hDC, RECT{r - 1, rcRow.top, r, rcRow.bottom}, m_dwLineColor);
+    RECT rc = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+    if (!m_bShowHtml) {
+      std::wstring cell = text->GetText(c);
+      if (!cell.empty()) render::DrawPlainText(hDC, cell, rc, textColor, font, style);
+      continue;
+    }
+    const html::Text& parsed = text->ParsedCell(c);
+    if (parsed.runs.empty()) continue;
+    if (parsed.links.empty() && parsed.runs.size() == 1) {
+      render::DrawPlainText(hDC, parsed.runs[0].text, rc, textColor, font, style);
+      continue;
+    }
+    std::vector<render::HtmlPiece> pieces;
+    render::LayoutHtml(hDC, parsed, rc, font, style, &pieces);
+    int hot = (iRow == m_iHotRow && m_iHotLink >= 0) ? m_iHotLink - text->LinkBase(c) : -1;
+    render::DrawHtml(hDC, pieces, font, m_pManager->GetUnderlineFont(font), textColor,
+                     IsEnabled() ? m_dwLinkColor : textColor, hot, 0xFF0B57D0);
+  }
+}
+
+void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+  m_bPaintQueued = false;
+  UpdateScrollRange();
+  RECT tmp;
+  if (!IntersectRect(&tmp, &rcPaint, &m_rcItem)) return;
+  PaintBkColor(hDC);
+  PaintBkImage(hDC);
+  if (m_pHeader && m_pHeader->IsVisible()) m_pHeader->DoPaint(hDC, rcPaint);
+  RECT body = BodyRect();
+  RECT area;
+  if (IntersectRect(&area, &body, &rcPaint) && !m_rows.empty()) {
+    int saved = SaveDC(hDC);
+    IntersectClipRect(hDC, body.left, body.top, body.right, body.bottom);
+    int pos = GetScrollPos();
+    int first = std::max<int>(0, (area.top - body.top + pos) / m_nItemHeight);
+    int last = std::min<int>(static_cast<int>(m_rows.size()) - 1, (area.bottom - body.top + pos) / m_nItemHeight);
+    for (int i = first; i <= last; ++i) {
+      RECT rcRow = {body.left, body.top + i * m_nItemHeight - pos, body.right, 0};
+      rcRow.bottom = rcRow.top + m_nItemHeight;
+      PaintRow(hDC, i, rcRow);
+    }
+    RestoreDC(hDC, saved);
+  }
+  if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
+  PaintBorder(hDC);
+}
+
+void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+  using namespace render;
+  if (name == L"itemheight") m_nItemHeight = std::max(8, ParseInt(value));
+  else if (name == L"itemtextcolor") m_dwItemTextColor = ParseColor(value);
+  else if (name == L"itembkcolor") m_dwItemBkColor = ParseColor(value);
+  else if (name == L"itemaltbkcolor") m_dwItemAltBkColor = ParseColor(value);
+  else if (name == L"itemaltbk") m_dwItemAltBkColor = ParseBool(value) ? 0xFFF8F9FB : 0;
+  else if (name == L"itemhotbkcolor") m_dwHotBkColor = ParseColor(value);
+  else if (name == L"itemselectedbkcolor") m_dwSelectedBkColor = ParseColor(value);
+  else if (name == L"itemlinecolor") m_dwLineColor = ParseColor(value);
+  else if (name == L"itemlinkcolor") m_dwLinkColor = ParseColor(value);
+  else if (name == L"itemfont") m_iItemFont = ParseInt(value);
+  else if (name == L"itemalign") m_uItemAlign = ParseAlign(value, 0);
+  else if (name == L"itemshowhtml") m_bShowHtml = ParseBool(value);
+  else if (name == L"itemshowvline") m_bShowVLines = ParseBool(value);
+  else if (name == L"multiselect" || name == L"multiexpanding") m_bMultiSelect = ParseBool(value);
+  else if (name == L"header") {
+    if (m_pHeader) m_pHeader->SetVisible(value != L"hidden");
+  } else if (name == L"vscrollbar") {
+  } else CContainerUI::SetAttribute(name, value);
+}
+
+// ---- Combo drop-down window ----
+
+class CComboDropWnd : public CWindowWnd {
+ public:
+  explicit CComboDropWnd(CComboUI* owner) : m_pOwner(owner) {}
+  void Open();
+  void Detach() { m_pOwner = nullptr; }
+
+ protected:
+  LPCWSTR GetWindowClassName() const override { return L"UIComboDrop"; }
+  UINT GetClassStyle() const override { return CS_DROPSHADOW; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  void OnFinalMessage(HWND) override;
+
+ private:
+  int ItemAt(int y) const;
+  void Paint();
+  void Choose(int index);
+  void EnsureVisible(int index);
+  int ContentHeight() const { return m_pOwner ? m_pOwner->GetCount() * m_pOwner->GetDropItemHeight() : 0; }
+  int ViewHeight() const {
+    RECT rc;
+    GetClientRect(m_hWnd, &rc);
+    return rc.bottom - rc.top - 2 * kPad;
+  }
+  static const int kPad = 4;
+  CComboUI* m_pOwner;
+  int m_iHot = -1;
+  int m_nScroll = 0;
+  bool m_bTracking = false;
+};
+
+void CComboDropWnd::Open() {
+  CPaintManagerUI* pm = m_pOwner->GetManager();
+  RECT rc = m_pOwner->GetPos();
+  POINT tl = {rc.left, rc.bottom + 2};
+  ClientToScreen(pm->GetPaintWindow(), &tl);
+  SIZE box = m_pOwner->GetDropBoxSize();
+  int width = std::max<int>(rc.right - rc.left, box.cx);
+  int maxHeight = box.cy > 0 ? box.cy : 200;
+  int height = std::min(ContentHeight(), maxHeight) + 2 * kPad;
+  height = std::max(height, m_pOwner->GetDropItemHeight() + 2 * kPad);
+  MONITORINFO mi = {};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromWindow(pm->GetPaintWindow(), MONITOR_DEFAULTTONEAREST), &mi);
+  if (tl.y + height > mi.rcWork.bottom) {
+    POINT top = {rc.left, rc.top};
+    ClientToScreen(pm->GetPaintWindow(), &top);
+    tl.y = top.y - 2 - height;
+  }
+  Create(pm->GetPaintWindow(), nullptr, WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, tl.x, tl.y, width, height);
+  if (!m_hWnd) return;
+  m_iHot = m_pOwner->GetCurSel();
+  EnsureVisible(m_iHot);
+  ::ShowWindow(m_hWnd, SW_SHOW);
+  SetFocus(m_hWnd);
+}
+
+int CComboDropWnd::ItemAt(int y) const {
+  if (!m_pOwner) return -1;
+  int i = (y - kPad + m_nScroll) / m_pOwner->GetDropItemHeight();
+  if (y < kPad || i < 0 || i >= m_pOwner->GetCount()) return -1;
+  return i;
+}
+
+void CComboDropWnd::EnsureVisible(int index) {
+  if (!m_pOwner || index < 0) return;
+  int h = m_pOwner->GetDropItemHeight(), view = ViewHeight();
+  if (index * h < m_nScroll) m_nScroll = index * h;
+  else if ((index + 1) * h > m_nScroll + view) m_nScroll = (index + 1) * h - view;
+  m_nScroll = std::max(0, std::min(m_nScroll, std::max(0, ContentHeight() - view)));
+}
+
+void CComboDropWnd::Choose(int index) {
+  CComboUI* owner = m_pOwner;
+  m_pOwner = nullptr;
+  if (owner) owner->m_pWindow = nullptr;
+  DestroyWindow(m_hWnd);  // deletes this object (OnFinalMessage)
+  if (owner) {
+    owner->Invalidate();
+    if (index >= 0) owner->SelectItem(index, false, true);
+  }
+}
+
+void CComboDropWnd::Paint() {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(m_hWnd, &ps);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  const int w = client.right, h = client.bottom;
+  HDC mem = CreateCompatibleDC(hdc);
+  HBITMAP bitmap = CreateCompatibleBitmap(hdc, w, h);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  render::FillColor(mem, client, 0xFFFFFFFF);
+  if (m_pOwner) {
+    CPaintManagerUI* pm = m_pOwner->GetManager();
+    HFONT font = pm->GetFont(m_pOwner->m_iFont);
+    int itemH = m_pOwner->GetDropItemHeight();
+    HRGN clip = CreateRectRgn(1, kPad, w - 1, h - kPad);
+    SelectClipRgn(mem, clip);
+    for (int i = 0; i < m_pOwner->GetCount(); ++i) {
+      int top = kPad + i * itemH - m_nScroll;
+      if (top + itemH < 0 || top > h) continue;
+      RECT row = {kPad, top, w - kPad, top + itemH};
+      bool selected = i == m_pOwner->GetCurSel();
+      if (i == m_iHot) render::FillRound(mem, row, SIZE{6, 6}, 0xFFEEF4FD);
+      else if (selected) render::FillRound(mem, row, SIZE{6, 6}, 0xFFE8F0FE);
+      RECT text = {row.left + 8, row.top, row.right - 8, row.bottom};
+      CControlUI* item = m_pOwner->GetItemAt(i);
+      render::DrawPlainText(mem, item ? item->GetText() : std::wstring(), text, selected ? kAccent : 0xFF303133, font,
+                            DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+    }
+    SelectClipRgn(mem, nullptr);
+    DeleteObject(clip);
+    int content = ContentHeight(), view = ViewHeight();
+    if (content > view && view > 0) {
+      int thumb = std::max(20, view * view / content);
+      int top = kPad + (view - thumb) * m_nScroll / std::max(1, content - view);
+      render::FillRound(mem, RECT{w - 7, top, w - 3, top + thumb}, SIZE{4, 4}, 0xFFC9CDD3);
+    }
+  }
+  render::DrawBorder(mem, client, SIZE{0, 0}, 1, kBorder);
+  BitBlt(hdc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  EndPaint(m_hWnd, &ps);
+}
+
+LRESULT CComboDropWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEMOVE: {
+      if (!m_bTracking) {
+        TRACKMOUSEEVENT tme = {};
+        tme.cbSize = sizeof tme;
+        tme.dwFlags = TME_LEAVE;
+        tme.hwndTrack = m_hWnd;
+        TrackMouseEvent(&tme);
+        m_bTracking = true;
+      }
+      int hot = ItemAt(static_cast<short>(HIWORD(lParam)));
+      if (hot != m_iHot) {
+        m_iHot = hot;
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+      }
+      return 0;
+    }
+    case WM_MOUSELEAVE:
+      m_bTracking = false;
+      return 0;
+    case WM_LBUTTONUP: {
+      int i = ItemAt(static_cast<short>(HIWORD(lParam)));
+      if (i >= 0) Choose(i);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      int delta = static_cast<short>(HIWORD(wParam));
+      int step = m_pOwner ? m_pOwner->GetDropItemHeight() * 3 : 30;
+      m_nScroll = std::max(0, std::min(m_nScroll - delta * step / WHEEL_DELTA, std::max(0, ContentHeight() - ViewHeight())));
+      InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (!m_pOwner) return 0;
+      switch (wParam) {
+        case VK_UP:
+          m_iHot = std::max(0, m_iHot - 1);
+          break;
+        case VK_DOWN:
+          m_iHot = std::min(m_pOwner->GetCount() - 1, m_iHot + 1);
+          break;
+        case VK_RETURN:
+          Choose(m_iHot);
+          return 0;
+        case VK_ESCAPE:
+          Choose(-1);
+          return 0;
+        default:
+          return 0;
+      }
+      EnsureVisible(m_iHot);
+      InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    case WM_KILLFOCUS:
+    case WM_ACTIVATEAPP:
+      if (uMsg == WM_ACTIVATEAPP && wParam) break;
+      ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_CLOSE:
+      Choose(-1);
+      return 0;
+    default:
+      break;
+  }
+  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CComboDropWnd::OnFinalMessage(HWND) {
+  if (m_pOwner && m_pOwner->m_pWindow == this) {
+    m_pOwner->m_pWindow = nullptr;
+    m_pOwner->Invalidate();
+  }
+  delete this;
+}
+
+// ---- CComboUI ----
+
+CComboUI::CComboUI() {
+  m_cxyFixed.cy = 30;
+  m_nBorderSize = 1;
+  m_dwBorderColor = kBorder;
+  m_cxyBorderRound = SIZE{6, 6};
+}
+
+CComboUI::~CComboUI() { CloseDropDown(); }
+
+LPCWSTR CComboUI::GetClass() const { return L"ComboUI"; }
+void* CComboUI::GetInterface(const std::wstring& name) {
+  if (name == L"Combo") return this;
+  return CContainerUI::GetInterface(name);
+}
+
+void CComboUI::CloseDropDown() {
+  if (!m_pWindow) return;
+  CComboDropWnd* window = m_pWindow;
+  m_pWindow = nullptr;
+  window->Detach();
+  if (IsWindow(window->GetHWND())) DestroyWindow(window->GetHWND());
+}
+
+std::wstring CComboUI::GetText() const {
+  if (!m_sFreeText.empty() || m_iCurSel < 0) return m_sFreeText;
+  CControlUI* item = GetItemAt(m_iCurSel);
+  return item ? item->GetText() : std::wstring();
+}
+
+void CComboUI::SetText(const std::wstring& text) {
+  m_sFreeText = text;
+  Invalidate();
+}
+
+bool CComboUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
+  if (iIndex < -1 || iIndex >= GetCount()) return false;
+  if (iIndex == m_iCurSel && m_sFreeText.empty()) return true;
+  int old = m_iCurSel;
+  m_iCurSel = iIndex;
+  m_sFreeText.clear();
+  for (int i = 0; i < GetCount(); ++i) {
+    if (auto* e = static_cast<CListElementUI*>(GetItemAt(i)->GetInterface(L"ListElement"))) e->SetSelectedState(i == iIndex);
+  }
+  if (bTakeFocus) SetFocus();
+  Invalidate();
+  if (bTriggerEvent && iIndex >= 0 && m_pManager)
+    m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
+  return true;
+}
+
+void CComboUI::Reindex() {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (auto* e = static_cast<CListElementUI*>(GetItemAt(i)->GetInterface(L"ListElement"))) {
+      e->SetIndex(i);
+      e->SetOwner(this);
+    }
+  }
+}
+
+bool CComboUI::Add(CControlUI* pControl) { return AddAt(pControl, GetCount()); }
+
+bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
+  if (!pControl || !pControl->GetInterface(L"ListElement")) return false;
+  if (iIndex < 0 || iIndex > GetCount()) return false;
+  m_items.insert(m_items.begin() + iIndex, pControl);
+  pControl->SetManager(m_pManager, this, true);
+  if (m_iCurSel >= iIndex) ++m_iCurSel;
+  Reindex();
+  Invalidate();
+  return true;
+}
+
+bool CComboUI::Remove(CControlUI* pControl) {
+  int i = GetItemIndex(pControl);
+  return i >= 0 && RemoveAt(i);
+}
+
+bool CComboUI::RemoveAt(int iIndex) {
+  CControlUI* item = GetItemAt(iIndex);
+  if (!item) return false;
+  CloseDropDown();
+  m_items.erase(m_items.begin() + iIndex);
+  if (m_iCurSel == iIndex) m_iCurSel = -1;
+  else if (m_iCurSel > iIndex) --m_iCurSel;
+  if (m_pManager) m_pManager->AddDelayedCleanup(item);
+  else delete item;
+  Reindex();
+  Invalidate();
+  return true;
+}
+
+void CComboUI::RemoveAll() {
+  CloseDropDown();
+  std::vector<CControlUI*> items;
+  items.swap(m_items);
+  for (CControlUI* c : items) {
+    if (m_pManager) m_pManager->AddDelayedCleanup(c);
+    else delete c;
+  }
+  m_iCurSel = -1;
+  m_sFreeText.clear();
+  Invalidate();
+}
+
+bool CComboUI::Activate() {
+  if (!CControlUI::Activate() || !m_pManager || !m_pManager->GetPaintWindow()) return false;
+  if (m_pWindow) {
+    CloseDropDown();
+    return true;
+  }
+  m_pWindow = new CComboDropWnd(this);
+  CComboDropWnd* window = m_pWindow;
+  window->Open();
+  if (!window->GetHWND()) {
+    m_pWindow = nullptr;
+    delete window;
+    return false;
+  }
+  m_pManager->SendNotify(this, L"dropdown");
+  Invalidate();
+  return true;
+}
+
+void CComboUI::SetPos(RECT rc) { CControlUI::SetPos(rc); }
+
+void CComboUI::SetEnabled(bool bEnable) {
+  if (!bEnable) CloseDropDown();
+  CContainerUI::SetEnabled(bEnable);
+}
+
+SIZE CComboUI::EstimateSize(SIZE) { return m_cxyFixed; }
+
+void CComboUI::DoEvent(TEventUI& event) {
+  switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+      if (IsEnabled()) Activate();
+      return;
+    case UIEVENT_MOUSEENTER:
+      m_bHot = true;
+      Invalidate();
+      return;
+    case UIEVENT_MOUSELEAVE:
+      m_bHot = false;
+      Invalidate();
+      return;
+    case UIEVENT_KEYDOWN:
+      if (!IsEnabled()) return;
+      if (event.chKey == VK_DOWN && m_iCurSel + 1 < GetCount()) SelectItem(m_iCurSel + 1);
+      else if (event.chKey == VK_UP && m_iCurSel > 0) SelectItem(m_iCurSel - 1);
+      else if (event.chKey == VK_F4 || event.chKey == VK_SPACE) Activate();
+      return;
+    default:
+      CControlUI::DoEvent(event);
+  }
+}
+
+void CComboUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+  RECT tmp;
+  if (!IntersectRect(&tmp, &rcPaint, &m_rcItem)) return;
+  DWORD bk = IsEnabled() ? (m_dwBackColor ? m_dwBackColor : 0xFFFFFFFF) : 0xFFF5F6F8;
+  render::FillRound(hDC, m_rcItem, m_cxyBorderRound, bk);
+  PaintBkImage(hDC);
+  RECT text = {m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
+               m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  render::DrawPlainText(hDC, GetText(), text, IsEnabled() ? m_dwTextColor : 0xFFA8ABB2, m_pManager->GetFont(m_iFont),
+                        DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+  RECT arrow = {m_rcItem.right - 24, m_rcItem.top, m_rcItem.right - 6, m_rcItem.bottom};
+  render::DrawChevronDown(hDC, arrow, IsEnabled() ? 0xFF5F6368 : 0xFFC0C4CC);
+  if (m_nBorderSize > 0) {
+    DWORD border = m_pWindow ? kAccent : (m_bHot && IsEnabled() ? 0xFF8AB4F8 : m_dwBorderColor);
+    render::DrawBorder(hDC, m_rcItem, m_cxyBorderRound, m_nBorderSize, border);
+  }
+}
+
+void CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+  using namespace render;
+  if (name == L"dropboxsize") m_szDropBox = ParseSize(value);
+  else if (name == L"itemheight") m_nItemHeight = std::max(12, ParseInt(value));
+  else if (name == L"textpadding") m_rcTextPadding = ParseRect(value);
+  else if (name == L"textcolor") m_dwTextColor = ParseColor(value);
+  else if (name == L"font" || name == L"itemfont") m_iFont = ParseInt(value);
+  else if (name == L"text") m_sFreeText = value;
+  else CContainerUI::SetAttribute(name, value);
+}
+
+CControlUI* CComboUI::FindControlAt(POINT pt) {
+  if (!IsVisible() || !PtInRect(&m_rcItem, pt)) return nullptr;
+  return m_bMouseEnabled ? this : nullptr;
+}
+
+CControlUI* CComboUI::FindControlByName(const std::wstring& name) { return m_sName == name ? this : nullptr; }
+
+}  // namespace DuiLib

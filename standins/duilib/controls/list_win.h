@@ -1,0 +1,250 @@
+// The list (table with a header of columns, rows with text cells, HTML links in cells, single or
+// multiple selection, vertical scrolling) and its row kinds. Rows are painted by the list, and only
+// the visible ones, so lists of many thousands of rows stay fast.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "standins/duilib/core/container_win.h"
+
+namespace DuiLib {
+
+class CListUI;
+
+namespace html {
+struct Text;
+}
+
+// One column title of a list header.
+class UILIB_API CListHeaderItemUI : public CControlUI {
+ public:
+  LPCWSTR GetClass() const override;
+  void* GetInterface(const std::wstring& name) override;
+  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  SIZE EstimateSize(SIZE szAvailable) override;
+  UINT GetTextStyle() const { return m_uTextStyle; }
+
+ private:
+  UINT m_uTextStyle = DT_CENTER;
+};
+
+class UILIB_API CListHeaderUI : public CHorizontalLayoutUI {
+ public:
+  CListHeaderUI();
+  LPCWSTR GetClass() const override;
+  void* GetInterface(const std::wstring& name) override;
+  SIZE EstimateSize(SIZE szAvailable) override;
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
+};
+
+// A list row or combo item: a selectable element that knows its owner list (or combo).
+class UILIB_API CListElementUI : public CControlUI {
+ public:
+  LPCWSTR GetClass() const override;
+  void* GetInterface(const std::wstring& name) override;
+  // The list or combo the row belongs to (tell it by GetName), or null.
+  CControlUI* GetOwner() const { return m_pOwner; }
+  void SetOwner(CControlUI* pOwner) { m_pOwner = pOwner; }
+  int GetIndex() const { return m_iIndex; }
+  void SetIndex(int iIndex) { m_iIndex = iIndex; }
+  bool IsSelected() const { return m_bSelected; }
+  void SetSelectedState(bool bSelected) { m_bSelected = bSelected; }
+  // Selects this row in its owner (sends "itemselect").
+  bool Select(bool bSelect = true);
+  bool Activate() override;
+  void Invalidate() override;
+  void SetVisible(bool bVisible = true) override;
+
+ protected:
+  CControlUI* m_pOwner = nullptr;
+  int m_iIndex = -1;
+  bool m_bSelected = false;
+};
+
+// A combo item or one-column list row: text = label.
+class UILIB_API CListLabelElementUI : public CListElementUI {
+ public:
+  LPCWSTR GetClass() const override;
+  void* GetInterface(const std::wstring& name) override;
+};
+
+// A row of a list with one text per column (HTML when the list shows HTML).
+class UILIB_API CListTextElementUI : public CListElementUI {
+ public:
+  CListTextElementUI();
+  ~CListTextElementUI() override;
+  LPCWSTR GetClass() const override;
+  void* GetInterface(const std::wstring& name) override;
+
+  using CListElementUI::GetText;
+  using CListElementUI::SetText;
+  // The raw text of a column (markup included), empty when the column has none.
+  std::wstring GetText(int iIndex) const;
+  void SetText(int iIndex, const std::wstring& text);
+  int GetTextCount() const { return static_cast<int>(m_aTexts.size()); }
+  // Link `i` of the row, counting through the columns in order: href="value". Empty when the
+  // row has no such link.
+  std::wstring GetLinkContent(int iIndex) const;
+  int GetLinkCount() const;
+  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+
+  // For the owner list: the parsed markup of a column (cached).
+  const html::Text& ParsedCell(int iIndex) const;
+  int LinkBase(int iColumn) const;  // index of the first link of a column within the row
+
+ private:
+  std::vector<std::wstring> m_aTexts;
+  mutable std::vector<std::unique_ptr<html::Text>> m_aParsed;
+};
+
+class UILIB_API CListUI : public CContainerUI {
+ public:
+  CListUI();
+  ~CListUI() override;
+  LPCWSTR GetClass() const override;
+  void* GetInterface(const std::wstring& name) override;
+
+  // Rows (header excluded).
+  CControlUI* GetItemAt(int iIndex) const override;
+  int GetItemIndex(CControlUI* pControl) const override;
+  int GetCount() const override;
+  bool Add(CControlUI* pControl) override;  // a CListHeaderUI becomes the header
+  bool AddAt(CControlUI* pControl, int iIndex) override;
+  bool Remove(CControlUI* pControl) override;
+  bool RemoveAt(int iIndex) override;
+  void RemoveAll() override;
+
+  CListHeaderUI* GetHeader() const { return m_pHeader; }
+  int GetColumnCount() const;
+  void SetItemShowHtml(bool bShowHtml = true);
+  bool IsItemShowHtml() const { return m_bShowHtml; }
+  void SetMultiSelect(bool bMulti) { m_bMultiSelect = bMulti; }
+  bool IsMultiSelect() const { return m_bMultiSelect; }
+  int GetItemHeight() const { return m_nItemHeight; }
+
+  // Selection. SelectItem clears other rows unless bAdd (multi-select); sends "itemselect" with
+  // the index in wParam when bTriggerEvent.
+  int GetCurSel() const { return m_iCurSel; }
+  bool SelectItem(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true);
+  bool SelectMultiItem(int iIndex, bool bTriggerEvent = true);
+  bool UnSelectItem(int iIndex);
+  void SelectAllItems();
+  void UnSelectAllItems();
+  std::vector<int> GetSelectedItems() const;
+  // Sends "itemactivate" for the row (what a double click does).
+  bool ActivateItem(int iIndex);
+  // Sends "link" for link `iLink` of row `iRow` (what a click on the link does).
+  bool ClickLink(int iRow, int iLink);
+  void EnsureVisible(int iIndex);
+  // The client rectangle of a row (empty when scrolled out of view).
+  RECT GetItemRect(int iIndex) const;
+
+  void SetScrollPos(int pos) override;
+  void SetPos(RECT rc) override;
+  SIZE EstimateSize(SIZE szAvailable) override;
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  void DoEvent(TEventUI& event) override;
+  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  CControlUI* FindControlAt(POINT pt) override;
+  CControlUI* FindControlByName(const std::wstring& name) override;
+  bool WantsHandCursor(POINT pt) override;
+  void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
+
+  // For rows: invalidate one row.
+  void InvalidateRow(int iIndex);
+  // One invalidation per paint: filling thousands of rows asks the window once.
+  void Invalidate() override;
+  int GetScrollPos() const;
+  int GetScrollRange() const;
+
+ private:
+  struct Hit {
+    int row = -1;
+    int column = -1;
+    int link = -1;  // link index within the row, -1 when not over a link
+  };
+  Hit HitTest(POINT pt);
+  RECT BodyRect() const;
+  void ColumnBounds(int iColumn, int* left, int* right) const;
+  void Reindex(int from);
+  void PaintRow(HDC hDC, int iRow, const RECT& rcRow);
+  void UpdateScrollRange();
+
+  CListHeaderUI* m_pHeader = nullptr;
+  std::vector<CListElementUI*> m_rows;
+  bool m_bPaintQueued = false;
+  bool m_bRangeDirty = true;
+  int m_iPendingLinkRow = -1;
+  int m_iPendingLink = -1;
+  bool m_bShowHtml = false;
+  bool m_bMultiSelect = false;
+  int m_iCurSel = -1;
+  int m_iHotRow = -1;
+  int m_iHotLink = -1;
+  int m_iAnchor = -1;
+  int m_nItemHeight = 30;
+  DWORD m_dwItemTextColor = 0xFF333333;
+  DWORD m_dwItemBkColor = 0;
+  DWORD m_dwItemAltBkColor = 0xFFF8F9FB;
+  DWORD m_dwHotBkColor = 0xFFEEF4FD;
+  DWORD m_dwSelectedBkColor = 0xFFD6E6FB;
+  DWORD m_dwLineColor = 0xFFE8EAED;
+  DWORD m_dwLinkColor = 0xFF1A73E8;
+  int m_iItemFont = -1;
+  UINT m_uItemAlign = DT_CENTER;
+  bool m_bShowVLines = false;
+};
+
+// A drop-down list: items are CListLabelElementUI; choosing one sends "itemselect".
+class UILIB_API CComboUI : public CContainerUI {
+ public:
+  CComboUI();
+  ~CComboUI() override;
+  LPCWSTR GetClass() const override;
+  void* GetInterface(const std::wstring& name) override;
+
+  // The chosen item's text, or the text set with SetText when nothing is chosen since.
+  std::wstring GetText() const override;
+  void SetText(const std::wstring& text) override;
+  int GetCurSel() const { return m_iCurSel; }
+  // Chooses item iIndex (-1 chooses none); sends "itemselect" when bTriggerEvent.
+  bool SelectItem(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true);
+
+  bool Add(CControlUI* pControl) override;
+  bool AddAt(CControlUI* pControl, int iIndex) override;
+  bool Remove(CControlUI* pControl) override;
+  bool RemoveAt(int iIndex) override;
+  void RemoveAll() override;
+
+  bool Activate() override;  // opens the drop-down
+  bool IsDropped() const { return m_pWindow != nullptr; }
+  void CloseDropDown();
+  int GetDropItemHeight() const { return m_nItemHeight; }
+  SIZE GetDropBoxSize() const { return m_szDropBox; }
+
+  void SetPos(RECT rc) override;
+  void SetEnabled(bool bEnable = true) override;
+  void DoEvent(TEventUI& event) override;
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  CControlUI* FindControlAt(POINT pt) override;
+  CControlUI* FindControlByName(const std::wstring& name) override;
+  SIZE EstimateSize(SIZE szAvailable) override;
+
+ private:
+  friend class CComboDropWnd;
+  void Reindex();
+  class CComboDropWnd* m_pWindow = nullptr;
+  int m_iCurSel = -1;
+  std::wstring m_sFreeText;
+  bool m_bHot = false;
+  int m_nItemHeight = 28;
+  SIZE m_szDropBox = {0, 200};
+  DWORD m_dwTextColor = 0xFF333333;
+  RECT m_rcTextPadding = {8, 0, 24, 0};
+  int m_iFont = -1;
+};
+
+}  // namespace DuiLib

@@ -1,0 +1,177 @@
+// CPaintManagerUI: one per window. Owns the control tree of the window, paints it double-buffered,
+// turns window messages into control events and notifications, runs the toolkit's timers, and
+// keeps the window-level layout values (caption band, size box, round corner, fonts).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "standins/duilib/core/base_win.h"
+
+namespace DuiLib {
+
+struct TFontInfo {
+  HFONT hFont = nullptr;
+  std::wstring sFontName;
+  int iSize = 0;
+  bool bBold = false;
+  bool bUnderline = false;
+  bool bItalic = false;
+  TEXTMETRICW tm = {};
+};
+
+class UILIB_API CPaintManagerUI {
+ public:
+  CPaintManagerUI();
+  ~CPaintManagerUI();  // deletes the attached control tree
+  CPaintManagerUI(const CPaintManagerUI&) = delete;
+  CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+  // ---- Process-wide ----
+  static void SetInstance(HINSTANCE hInst);
+  static HINSTANCE GetInstance();
+  // The program's folder, with a trailing backslash.
+  static std::wstring GetInstancePath();
+  // Folder that layout files and images are read from (trailing backslash added when missing).
+  static void SetResourcePath(const std::wstring& path);
+  static std::wstring GetResourcePath();
+  // Runs the message loop (through every window's pre-message filters) until WM_QUIT.
+  static int MessageLoop();
+  // The message loop's filter step: true when a toolkit window consumed the message.
+  static bool TranslateMessage(const LPMSG pMsg);
+  // Forgets a cached image (for example after the file was rewritten).
+  static void RemoveImageCache(const std::wstring& image);
+
+  // ---- Window ----
+  void Init(HWND hWnd);
+  HWND GetPaintWindow() const { return m_hWndPaint; }
+  HDC GetPaintDC() const { return m_hDcPaint; }
+  POINT GetMousePos() const { return m_ptLastMousePos; }
+  SIZE GetClientSize() const;
+  SIZE GetInitSize() const { return m_szInitWindowSize; }
+  void SetInitSize(int cx, int cy);
+  RECT GetSizeBox() const { return m_rcSizeBox; }
+  void SetSizeBox(const RECT& rc) { m_rcSizeBox = rc; }
+  RECT GetCaptionRect() const { return m_rcCaption; }
+  void SetCaptionRect(const RECT& rc) { m_rcCaption = rc; }
+  SIZE GetRoundCorner() const { return m_szRoundCorner; }
+  void SetRoundCorner(int cx, int cy);
+  SIZE GetMinInfo() const { return m_szMinWindow; }
+  void SetMinInfo(int cx, int cy);
+  SIZE GetMaxInfo() const { return m_szMaxWindow; }
+  void SetMaxInfo(int cx, int cy);
+  void SetWindowBkColor(DWORD argb) { m_dwWindowBkColor = argb; }
+
+  // ---- Fonts (id order = the layout's Font elements) ----
+  HFONT AddFont(int id, const std::wstring& name, int size, bool bold, bool underline, bool italic);
+  void SetDefaultFont(const std::wstring& name, int size, bool bold, bool underline, bool italic);
+  HFONT GetFont(int id);  // the default font when id is unknown or -1
+  const TFontInfo* GetFontInfo(HFONT font);
+  HFONT GetDefaultFont();
+  // The same font underlined (links), created on first use and owned by the manager.
+  HFONT GetUnderlineFont(HFONT base);
+
+  // ---- Control tree ----
+  // Takes ownership of the root (the previous root is deleted). False for a null root.
+  bool AttachDialog(CControlUI* pControl);
+  bool InitControls(CControlUI* pControl, CControlUI* pParent = nullptr);
+  // Stops everything that refers to the controls of the subtree (timers, hover, capture, focus).
+  void ReapObjects(CControlUI* pControl);
+  CControlUI* GetRoot() const { return m_pRoot; }
+  // The first control named `name` (depth-first, list rows excluded), or null.
+  CControlUI* FindControl(const std::wstring& name) const;
+  // The topmost visible control under the client point, or null.
+  CControlUI* FindControl(POINT pt) const;
+  CControlUI* GetFocus() const { return m_pFocus; }
+  void SetFocus(CControlUI* pControl);
+  // Deletes a removed control once the current message has been handled.
+  void AddDelayedCleanup(CControlUI* pControl);
+
+  void NeedUpdate();                 // re-layout before the next paint
+  void Invalidate(const RECT& rcItem);
+  bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
+  // Lays out now if needed (tests and automation read positions without waiting for a paint).
+  void UpdateLayout();
+
+  // ---- Notifications ----
+  bool AddNotifier(INotifyUI* pControl);
+  bool RemoveNotifier(INotifyUI* pControl);
+  void SendNotify(CControlUI* pControl, const std::wstring& type, WPARAM wParam = 0, LPARAM lParam = 0);
+  void SendNotify(TNotifyUI& msg);
+
+  bool AddPreMessageFilter(IMessageFilterUI* pFilter);
+  bool RemovePreMessageFilter(IMessageFilterUI* pFilter);
+  bool AddMessageFilter(IMessageFilterUI* pFilter);
+  bool RemoveMessageFilter(IMessageFilterUI* pFilter);
+
+  // ---- Timers: each tick sends "timer" with wParam = nTimerID, sender = pControl ----
+  bool SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);
+  bool KillTimer(CControlUI* pControl, UINT nTimerID);
+  void KillTimer(CControlUI* pControl);
+
+  // ---- Messages ----
+  // Sees every message of the window first; when it returns true, lRes is the answer.
+  bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+  bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+
+  // Controls that host a native child window register so that it follows layout and visibility.
+  void AddNativeHost(CControlUI* pControl);
+  void RemoveNativeHost(CControlUI* pControl);
+  // The tree's control that owns the native child window, or null.
+  CControlUI* FindNativeHost(HWND hwnd) const;
+
+ private:
+  struct TimerInfo {
+    CControlUI* pSender;
+    UINT nLocalID;
+    UINT_PTR uWinTimer;
+  };
+  void Paint();
+  void SyncNativeHosts();
+  void SetHot(CControlUI* pControl, POINT pt);
+  void ShowToolTip(CControlUI* pControl, POINT pt);
+  void HideToolTip();
+  void FlushDelayedCleanup();
+  bool HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+
+  HWND m_hWndPaint = nullptr;
+  HDC m_hDcPaint = nullptr;
+  HBITMAP m_hbmBuffer = nullptr;
+  SIZE m_szBuffer = {0, 0};
+  CControlUI* m_pRoot = nullptr;
+  CControlUI* m_pFocus = nullptr;
+  CControlUI* m_pEventHover = nullptr;
+  CControlUI* m_pEventClick = nullptr;
+  CControlUI* m_pLastClick = nullptr;
+  DWORD m_dwLastClickTime = 0;
+  POINT m_ptLastClick = {0, 0};
+  POINT m_ptLastMousePos = {-1, -1};
+  bool m_bMouseTracking = false;
+  bool m_bUpdateNeeded = false;
+  bool m_bPaintPending = false;
+  bool m_bFirstLayout = true;
+  HWND m_hwndTooltip = nullptr;
+  CControlUI* m_pTooltipOwner = nullptr;
+  SIZE m_szInitWindowSize = {0, 0};
+  SIZE m_szMinWindow = {0, 0};
+  SIZE m_szMaxWindow = {0, 0};
+  SIZE m_szRoundCorner = {0, 0};
+  RECT m_rcSizeBox = {0, 0, 0, 0};
+  RECT m_rcCaption = {0, 0, 0, 0};
+  DWORD m_dwWindowBkColor = 0xFFFFFFFF;
+  std::vector<INotifyUI*> m_aNotifiers;
+  std::vector<IMessageFilterUI*> m_aPreMessageFilters;
+  std::vector<IMessageFilterUI*> m_aMessageFilters;
+  std::vector<TimerInfo> m_aTimers;
+  UINT_PTR m_uNextTimer = 0x5100;
+  std::vector<CControlUI*> m_aDelayedCleanup;
+  std::vector<CControlUI*> m_aNativeHosts;
+  std::map<int, TFontInfo> m_fonts;
+  std::map<HFONT, HFONT> m_underlineFonts;
+  TFontInfo m_defaultFont;
+  std::shared_ptr<bool> m_alive;
+};
+
+}  // namespace DuiLib

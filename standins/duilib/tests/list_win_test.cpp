@@ -1,0 +1,186 @@
+// The list: columns, rows, tags, HTML links with GetLinkContent, selection, activation,
+// scrolling, and a row removed from within its own notification.
+#include <gtest/gtest.h>
+
+#include "standins/duilib/tests/test_window_win.h"
+
+namespace duitest {
+namespace {
+
+using namespace DuiLib;
+
+const char kList[] = R"(<Window size="640,400">
+  <VerticalLayout inset="8,8,8,8">
+    <List name="tasksetlist" itemheight="28" multiselect="true">
+      <ListHeader height="30">
+        <ListHeaderItem text="序号" width="50"/>
+        <ListHeaderItem text="任务集ID" width="100"/>
+        <ListHeaderItem text="卖家旺旺号" width="150"/>
+        <ListHeaderItem text="任务总数" width="100"/>
+        <ListHeaderItem text="操作" width="80"/>
+        <ListHeaderItem text="结束原因"/>
+      </ListHeader>
+    </List>
+  </VerticalLayout>
+</Window>)";
+
+class List : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(w.Open()) << w.buildError;
+    list = w.Get<CListUI>(L"tasksetlist", L"List");
+    ASSERT_NE(list, nullptr);
+    list->SetItemShowHtml(true);
+  }
+  void TearDown() override {
+    if (IsWindow(w.GetHWND())) DestroyWindow(w.GetHWND());
+  }
+  CListTextElementUI* AddRow(int id, const std::wstring& seller, bool open) {
+    auto* row = new CListTextElementUI;
+    list->Add(row);
+    row->SetTag(static_cast<UINT_PTR>(list->GetCount() - 1));
+    row->SetText(0, std::to_wstring(list->GetCount() - 1));
+    row->SetText(1, L"<a href=\"" + std::to_wstring(id) + L"\">" + std::to_wstring(id) + L"</a>");
+    row->SetText(2, seller);
+    row->SetText(3, L"<a href=\"" + std::to_wstring(id) + L"\">10</a>");
+    row->SetText(4, open ? L"<a href=\"\u53d6\u6d88\">\u53d6\u6d88</a>" : L"");
+    return row;
+  }
+  // A point over link `link` of row `row`, found by probing for the hand cursor.
+  POINT LinkPoint(int row, int link) {
+    w.pm.UpdateLayout();
+    RECT rc = list->GetItemRect(row);
+    int found = -1;
+    for (int x = rc.left; x < rc.right; ++x) {
+      POINT pt = {x, (rc.top + rc.bottom) / 2};
+      bool hand = list->WantsHandCursor(pt);
+      if (hand && (x == rc.left || !list->WantsHandCursor(POINT{x - 1, pt.y}))) ++found;
+      if (hand && found == link) return POINT{x + 2, pt.y};
+    }
+    return POINT{-1, -1};
+  }
+  TestWindow w{kList};
+  CListUI* list = nullptr;
+};
+
+TEST_F(List, RowsHoldColumnTextsAndTags) {
+  EXPECT_EQ(list->GetColumnCount(), 6);
+  for (int i = 0; i < 5; ++i) AddRow(1000 + i, L"\u5356\u5bb6" + std::to_wstring(i), i % 2 == 0);
+  EXPECT_EQ(list->GetCount(), 5);
+  auto* row = static_cast<CListTextElementUI*>(list->GetItemAt(3));
+  EXPECT_EQ(row->GetText(2), L"\u5356\u5bb63");
+  EXPECT_EQ(row->GetText(1), L"<a href=\"1003\">1003</a>");
+  EXPECT_EQ(row->GetText(9), L"");
+  EXPECT_EQ(row->GetTag(), 3u);
+  EXPECT_EQ(row->GetOwner(), list);
+  EXPECT_EQ(row->GetOwner()->GetName(), L"tasksetlist");
+  EXPECT_STREQ(row->GetClass(), L"ListTextElementUI");
+  EXPECT_TRUE(list->Remove(list->GetItemAt(0)));
+  EXPECT_EQ(list->GetCount(), 4);
+  EXPECT_EQ(static_cast<CListElementUI*>(list->GetItemAt(0))->GetIndex(), 0);
+  list->RemoveAll();
+  EXPECT_EQ(list->GetCount(), 0);
+  Pump(20);  // removed rows are deleted after the current message
+}
+
+TEST_F(List, LinkContentAcrossColumns) {
+  auto* open = AddRow(42, L"x", true);
+  auto* ended = AddRow(43, L"y", false);
+  EXPECT_EQ(open->GetLinkCount(), 3);
+  EXPECT_EQ(ended->GetLinkCount(), 2);
+  EXPECT_EQ(open->GetLinkContent(0), L"href=\"42\"");
+  EXPECT_EQ(open->GetLinkContent(1), L"href=\"42\"");
+  EXPECT_EQ(open->GetLinkContent(2), L"href=\"\u53d6\u6d88\"");
+  EXPECT_EQ(ended->GetLinkContent(2), L"");
+  std::wstring content = open->GetLinkContent(2);
+  EXPECT_EQ(content.substr(6, content.size() - 7), L"\u53d6\u6d88");
+
+  // Server text with quotes and brackets, escaped, reads back exactly as one link.
+  const std::wstring account = L"tb\"><a href=\"x\">{\\rtf1}";
+  auto* row = new CListTextElementUI;
+  list->Add(row);
+  row->SetText(0, UIMakeLink(account, account));
+  EXPECT_EQ(row->GetLinkCount(), 1);
+  std::wstring raw = row->GetLinkContent(0);
+  EXPECT_EQ(raw.substr(6, raw.size() - 7), account);
+}
+
+TEST_F(List, RealClicksSelectActivateAndFollowLinks) {
+  for (int i = 0; i < 6; ++i) AddRow(500 + i, L"s", true);
+  w.pm.UpdateLayout();
+  RECT r2 = list->GetItemRect(2);
+  POINT plain = {r2.left + 10, (r2.top + r2.bottom) / 2};  // column 0: no link
+  ClickAt(w.GetHWND(), plain);
+  EXPECT_EQ(list->GetCurSel(), 2);
+  auto sel = w.Of(L"itemselect");
+  ASSERT_EQ(sel.size(), 1u);
+  EXPECT_EQ(sel[0].wParam, 2u);
+  EXPECT_EQ(sel[0].sender, L"tasksetlist");
+
+  Sleep(GetDoubleClickTime() + 50);
+  ClickAt(w.GetHWND(), plain, true);
+  auto act = w.Of(L"itemactivate");
+  ASSERT_EQ(act.size(), 1u);
+  EXPECT_EQ(act[0].wParam, 2u);
+  EXPECT_EQ(static_cast<CListElementUI*>(act[0].senderControl)->GetIndex(), 2);
+
+  for (int link = 0; link < 3; ++link) {
+    Sleep(GetDoubleClickTime() + 50);
+    POINT pt = LinkPoint(4, link);
+    ASSERT_GE(pt.x, 0) << link;
+    ClickAt(w.GetHWND(), pt);
+    auto links = w.Of(L"link");
+    ASSERT_EQ(links.size(), static_cast<size_t>(link + 1));
+    EXPECT_EQ(links.back().wParam, static_cast<WPARAM>(link));
+    auto* row = static_cast<CListTextElementUI*>(links.back().senderControl);
+    EXPECT_EQ(row->GetTag(), 4u);
+    EXPECT_EQ(row->GetOwner()->GetName(), L"tasksetlist");
+  }
+  EXPECT_TRUE(CUIAutomation::ClickLink(w.pm, L"tasksetlist", 1, 2));
+  EXPECT_FALSE(CUIAutomation::ClickLink(w.pm, L"tasksetlist", 1, 3));
+  EXPECT_FALSE(CUIAutomation::ClickLink(w.pm, L"tasksetlist", 99, 0));
+}
+
+TEST_F(List, RowRemovedInsideItsLinkNotification) {
+  for (int i = 0; i < 3; ++i) AddRow(700 + i, L"s", true);
+  w.onNotify = [&](TNotifyUI& msg) {
+    if (msg.sType == L"link") list->Remove(msg.pSender);
+  };
+  POINT pt = LinkPoint(1, 2);
+  ASSERT_GE(pt.x, 0);
+  ClickAt(w.GetHWND(), pt);
+  EXPECT_EQ(list->GetCount(), 2);
+  Pump(30);
+  EXPECT_EQ(static_cast<CListTextElementUI*>(list->GetItemAt(1))->GetText(1), L"<a href=\"702\">702</a>");
+}
+
+TEST_F(List, MultiSelectionAndScrolling) {
+  for (int i = 0; i < 300; ++i) AddRow(i, L"s", false);
+  EXPECT_TRUE(list->SelectItem(5));
+  EXPECT_TRUE(list->SelectMultiItem(7));
+  EXPECT_TRUE(list->SelectMultiItem(9));
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{5, 7, 9}));
+  list->UnSelectItem(7);
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{5, 9}));
+  list->SelectItem(1);
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{1}));
+
+  w.pm.UpdateLayout();
+  EXPECT_GT(list->GetScrollRange(), 0);
+  RECT last = list->GetItemRect(299);
+  EXPECT_EQ(last.bottom - last.top, 0);  // out of view
+  EXPECT_TRUE(CUIAutomation::SelectItem(w.pm, L"tasksetlist", 299));
+  last = list->GetItemRect(299);
+  EXPECT_EQ(last.bottom - last.top, 28);
+  EXPECT_EQ(list->GetScrollPos(), list->GetScrollRange());
+  // The wheel scrolls back up.
+  POINT center = {(last.left + last.right) / 2, last.top};
+  ClientToScreen(w.GetHWND(), &center);
+  SendMessageW(w.GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(center.x, center.y));
+  EXPECT_EQ(list->GetScrollPos(), list->GetScrollRange() - 3 * 28);
+  EXPECT_TRUE(CUIAutomation::ActivateItem(w.pm, L"tasksetlist", 10));
+  EXPECT_EQ(w.Of(L"itemactivate").size(), 1u);
+}
+
+}  // namespace
+}  // namespace duitest
