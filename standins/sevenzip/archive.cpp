@@ -461,7 +461,7 @@ void Archive::Open(ReadOnlyFile& file, const OpenOptions& options) {
   options_ = options;
   const uint64_t fileSize = file.Size();
   // The signature header, at the start or (for archives inside other data) a little later.
-  uint8_t head[kSignatureHeaderSize];
+  uint8_t head[kSignatureHeaderSize] = {};
   bool found = false;
   std::vector<uint8_t> window;
   const uint64_t searchEnd = std::min<uint64_t>(fileSize, options.searchLimit);
