@@ -28,7 +28,7 @@ class Extractor {
       return result_;
     }
     try {
-      OpenOptions open;
+      OpenOptions open = options_.limits;
       open.password = options_.password;
       archive_.Open(file, open);
       Plan();

@@ -20,6 +20,7 @@ struct ExtractOptions {
   std::vector<std::string> include, exclude;  // wildcard lists; no includes means everything
   std::optional<std::string> password;        // UTF-8
   bool overwrite = false;  // replace existing files (otherwise they are reported and kept)
+  OpenOptions limits;      // header and window limits (its password is not used)
 };
 
 struct FileProgress {
