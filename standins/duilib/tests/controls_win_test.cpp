@@ -2,9 +2,11 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
-#include "standins/duilib/tests/test_window_win.h"
+#include "standins/duilib/testsupport/test_window_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace duitest {
@@ -191,6 +193,26 @@ TEST_F(Controls, PreMessageFilterSeesEnterInAnyEdit) {
   Pump(30);
   EXPECT_EQ(filter.presses, 3);
   w.pm.RemovePreMessageFilter(&filter);
+}
+
+TEST_F(Controls, TabMovesFocusBetweenEditsAndHoverShowsTooltips) {
+  auto native = [&](const wchar_t* name) { return w.Get<CEditUI>(name, L"Edit")->GetNativeWindow(); };
+  CUIAutomation::TypeText(w.pm, L"EdPlain", L"x");
+  EXPECT_EQ(GetFocus(), native(L"EdPlain"));
+  CUIAutomation::PressKey(w.pm, L"EdPlain", VK_TAB);
+  EXPECT_EQ(GetFocus(), native(L"EdPwd"));
+  EXPECT_EQ(w.pm.GetFocus(), w.Find(L"EdPwd"));
+
+  auto* button = w.Find(L"BtnA");
+  button->SetToolTip(L"发布任务");
+  POINT pt = Center(L"BtnA");
+  SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+  SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(pt.x, pt.y));
+  HWND tip = FindWindowW(TOOLTIPS_CLASSW, nullptr);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  SendMessageW(w.GetHWND(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 TEST_F(Controls, RichEditTakesPlainTextAndScrolls) {
