@@ -58,8 +58,19 @@ class Controls : public ::testing::Test {
   TestWindow w{kControls};
 };
 
+class CountingNotifier : public INotifyUI {
+ public:
+  std::vector<std::wstring> types;
+  void Notify(TNotifyUI& msg) override { types.push_back(msg.sType + L":" + msg.pSender->GetName()); }
+};
+
 TEST_F(Controls, ButtonsClickOnlyWhenEnabledAndVisible) {
+  CountingNotifier second;
+  EXPECT_TRUE(w.pm.AddNotifier(&second));
+  EXPECT_FALSE(w.pm.AddNotifier(&second));
   EXPECT_TRUE(CUIAutomation::Click(w.pm, L"BtnA"));
+  EXPECT_EQ(second.types, std::vector<std::wstring>{L"click:BtnA"});  // every notifier gets it
+  EXPECT_TRUE(w.pm.RemoveNotifier(&second));
   EXPECT_FALSE(CUIAutomation::Click(w.pm, L"BtnOff"));
   EXPECT_FALSE(CUIAutomation::Click(w.pm, L"BtnHidden"));
   EXPECT_FALSE(CUIAutomation::Click(w.pm, L"Missing"));
