@@ -50,7 +50,7 @@ std::wstring Cell(int i, int c, bool html) {
       else swprintf(buf, 96, L"%d", 100000 + i);
       break;
     case 2: swprintf(buf, 96, L"tb_\u5c0f\u53f7%05d", i); break;
-    case 3: swprintf(buf, 96, L"%s", (i % 3) ? L"\u8fdb\u884c\u4e2d" : L"\u5df2\u4ed8\u6b3e"); break;
+    case 3: swprintf(buf, 96, L"%ls", (i % 3) ? L"\u8fdb\u884c\u4e2d" : L"\u5df2\u4ed8\u6b3e"); break;
     case 4: swprintf(buf, 96, L"2016-04-%02d %02d:%02d:%02d", 1 + i % 28, i % 24, i % 60, (i * 7) % 60); break;
     default: swprintf(buf, 96, L"%0.2f", i * 1.25); break;
   }

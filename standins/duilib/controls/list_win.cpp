@@ -207,6 +207,7 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
     }
     m_pHeader = header;
     header->SetManager(m_pManager, this, true);
+    if (m_bHeaderHidden) header->SetVisible(false);
     NeedUpdate();
     return true;
   }
@@ -717,7 +718,8 @@ void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
   else if (name == L"itemshowvline") m_bShowVLines = ParseBool(value);
   else if (name == L"multiselect" || name == L"multiexpanding") m_bMultiSelect = ParseBool(value);
   else if (name == L"header") {
-    if (m_pHeader) m_pHeader->SetVisible(value != L"hidden");
+    m_bHeaderHidden = value == L"hidden";
+    if (m_pHeader) m_pHeader->SetVisible(!m_bHeaderHidden);
   } else if (name == L"vscrollbar") {
   } else CContainerUI::SetAttribute(name, value);
 }

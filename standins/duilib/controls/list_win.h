@@ -176,6 +176,7 @@ class UILIB_API CListUI : public CContainerUI {
   std::vector<CListElementUI*> m_rows;
   bool m_bPaintQueued = false;
   bool m_bRangeDirty = true;
+  bool m_bHeaderHidden = false;
   int m_iPendingLinkRow = -1;
   int m_iPendingLink = -1;
   bool m_bShowHtml = false;
