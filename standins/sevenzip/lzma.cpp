@@ -332,8 +332,9 @@ LzmaStream::LzmaStream(InStream& source, const uint8_t* props, size_t propsSize,
   const unsigned d = props[0];
   const uint32_t dict = uint32_t(props[1]) | uint32_t(props[2]) << 8 | uint32_t(props[3]) << 16 |
                         uint32_t(props[4]) << 24;
-  decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize, maxWindow), 12);
-  if (!decoder_->SetProperties(d % 9, (d / 9) % 5, d / 45)) ThrowCorrupt("bad LZMA properties");
+  const unsigned lc = d % 9, lp = (d / 9) % 5, pb = d / 45;
+  decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize, maxWindow), lc + lp);
+  if (!decoder_->SetProperties(lc, lp, pb)) ThrowCorrupt("bad LZMA properties");
   decoder_->ResetState();
   in_.resize(kInputBuffer + kInputPad);
 }
