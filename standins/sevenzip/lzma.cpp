@@ -125,15 +125,31 @@ LzmaDecoder::Status LzmaDecoder::Run(size_t outLimit, const uint8_t** inOut, con
     }
     return b;
   };
+  // The bits of literals, lengths and distances are close to random, so they are decoded without
+  // branches: the outcome becomes a mask (all ones for 1) that selects the new range, code and
+  // probability.
+  auto bitMask = [&](uint16_t* p) SZ_INLINE -> uint32_t {
+    const uint32_t prob = *p;
+    const uint32_t bound = (range >> 11) * prob;
+    const uint32_t mask = 0u - uint32_t(code >= bound);
+    range = ((range - bound) & mask) | (bound & ~mask);
+    code -= bound & mask;
+    *p = uint16_t(prob + ((((2048 - prob) >> 5) & ~mask)) - ((prob >> 5) & mask));
+    if (range < kTopValue) {
+      range <<= 8;
+      code = (code << 8) | *in++;
+    }
+    return mask;
+  };
   auto tree = [&](uint16_t* p, unsigned numBits) SZ_INLINE -> unsigned {
     unsigned m = 1;
-    for (unsigned i = 0; i < numBits; ++i) m = (m << 1) | bit(p + m);
+    for (unsigned i = 0; i < numBits; ++i) m = (m << 1) - bitMask(p + m);
     return m - (1u << numBits);
   };
   auto reverseTree = [&](uint16_t* p, unsigned numBits) SZ_INLINE -> unsigned {
     unsigned m = 1, symbol = 0;
     for (unsigned i = 0; i < numBits; ++i) {
-      const unsigned b = bit(p + m);
+      const unsigned b = bitMask(p + m) & 1;
       m = (m << 1) | b;
       symbol |= b << i;
     }
@@ -178,24 +194,9 @@ LzmaDecoder::Status LzmaDecoder::Run(size_t outLimit, const uint8_t** inOut, con
       const unsigned prev = pos ? win[pos - 1] : (full ? win[winSize - 1] : 0);
       uint16_t* lit = probs + kLiteral +
                       0x300 * ((((base + uint32_t(pos)) & lpMask) << lc) + (prev >> (8 - lc)));
-      // Literal bits are close to random, so they are decoded without branches: the outcome
-      // becomes a mask that selects the new range, code, probability and symbol bit.
       unsigned symbol = 1;
-      auto literalBit = [&](uint16_t* p) SZ_INLINE {
-        const uint32_t prob = *p;
-        const uint32_t bound = (range >> 11) * prob;
-        const uint32_t mask = 0u - uint32_t(code >= bound);  // all ones for a 1 bit
-        range = ((range - bound) & mask) | (bound & ~mask);
-        code -= bound & mask;
-        *p = uint16_t(prob + ((((2048 - prob) >> 5) & ~mask)) - ((prob >> 5) & mask));
-        if (range < kTopValue) {
-          range <<= 8;
-          code = (code << 8) | *in++;
-        }
-        return mask;
-      };
       if (state < 7) {
-        for (int i = 0; i < 8; ++i) symbol = (symbol << 1) - literalBit(lit + symbol);
+        for (int i = 0; i < 8; ++i) symbol = (symbol << 1) - bitMask(lit + symbol);
       } else {
         const size_t src = pos > rep0 ? pos - rep0 - 1 : pos + winSize - rep0 - 1;
         // While the decoded bits agree with the byte at rep0, its next bit selects one of two
@@ -205,7 +206,7 @@ LzmaDecoder::Status LzmaDecoder::Run(size_t outLimit, const uint8_t** inOut, con
         for (int i = 0; i < 8; ++i) {
           match <<= 1;
           const unsigned matchBit = match & offs;
-          const uint32_t mask = literalBit(lit + offs + matchBit + symbol);
+          const uint32_t mask = bitMask(lit + offs + matchBit + symbol);
           symbol = (symbol << 1) - mask;
           offs &= ~(matchBit ^ mask);
         }
@@ -332,8 +333,9 @@ LzmaStream::LzmaStream(InStream& source, const uint8_t* props, size_t propsSize,
   const unsigned d = props[0];
   const uint32_t dict = uint32_t(props[1]) | uint32_t(props[2]) << 8 | uint32_t(props[3]) << 16 |
                         uint32_t(props[4]) << 24;
-  decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize, maxWindow), 12);
-  if (!decoder_->SetProperties(d % 9, (d / 9) % 5, d / 45)) ThrowCorrupt("bad LZMA properties");
+  const unsigned lc = d % 9, lp = (d / 9) % 5, pb = d / 45;
+  decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize, maxWindow), lc + lp);
+  if (!decoder_->SetProperties(lc, lp, pb)) ThrowCorrupt("bad LZMA properties");
   decoder_->ResetState();
   in_.resize(kInputBuffer + kInputPad);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Extraction speed of un7z against 7-Zip on one thread, for an LZMA and an LZMA2 archive of
-# about 140 MB of shared libraries (about 33 MB packed). The archives are made once and kept.
+# about 220 MB of shared libraries (about 55 MB packed). The archives are made once and kept.
 #   bench.sh UN7Z [WORKDIR]     (UN7Z: build/native/bin/un7z)
 set -euo pipefail
 un7z=$(realpath "$1")
@@ -9,7 +9,7 @@ mkdir -p "$work"
 cd "$work"
 if [ ! -d data ]; then
   mkdir data
-  find /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -name '*.so*' -size +200k | sort | head -80 |
+  find /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -name '*.so*' -size +200k | sort | head -119 |
     xargs -I{} cp {} data/
 fi
 [ -f lzma.7z ] || 7zz a -bd -bso0 -m0=lzma -mx=5 lzma.7z data

@@ -53,6 +53,19 @@ TEST(Hostile, TraversalNamesAreRefusedAndReported) {
   EXPECT_EQ(files, (std::vector<std::string>{"a.7z", "out/deep/ok/fine.txt"}));
 }
 
+TEST(Hostile, ADataErrorOutweighsASkippedName) {
+  auto bytes = TestArchiveWriter::Build({{"../x", "a"}, {"ok.txt", "hello"}, {"good.txt", "fine"}});
+  bytes[33] ^= 0x20;  // the first byte of ok.txt's data
+  ScratchDir dir;
+  const ExtractResult r = TryExtract(dir, bytes);
+  EXPECT_EQ(r.errors, 2);
+  EXPECT_EQ(r.warnings, 1);
+  EXPECT_EQ(ExitCodeOf(r), 2);
+  EXPECT_EQ(r.files, 1u);
+  EXPECT_FALSE(fs::exists(dir / "out/ok.txt"));
+  EXPECT_EQ(ReadAll(dir / "out/good.txt"), "fine");
+}
+
 TEST(Hostile, EveryTruncationFailsCleanly) {
   const auto whole = TestArchiveWriter::Build(SampleEntries());
   ScratchDir dir;
