@@ -1,55 +1,61 @@
-// 鹬鹬-商家版: program entry. For now a plain window that shows the product name, so the build,
-// the Wine prefix and the CJK fonts can be seen working end to end.
+// 鹬鹬-商家版: the program entry. Decides whether this process may run (one instance per
+// desktop unless restarted with "update"), sets the paths, makes sure the desktop shortcut
+// exists, starts the picture connection, creates the main window hidden, runs the login window
+// and then the message loop until the main window ends it.
 #include <windows.h>
+#include <objbase.h>
+
+#include <string>
+
+#include "base/text.h"
+#include "client/app/client_services_win.h"
+#include "client/app/platform_win.h"
+#include "client/app/startup_rules.h"
+#include "client/ui/frame_wnd_win.h"
+#include "standins/duilib/duilib_win.h"
 
 namespace {
 
-const wchar_t kTitle[] = L"\u5546\u5bb6-\u767b\u9646";  // 商家-登陆
-const wchar_t kText[] = L"\u9e6c\u9e6c-\u5546\u5bb6\u7248";  // 鹬鹬-商家版
-
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      RECT client;
-      GetClientRect(hwnd, &client);
-      FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-      HFONT font = CreateFontW(-28, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"\u5fae\u8f6f\u96c5\u9ed1");
-      HGDIOBJ old = SelectObject(dc, font);
-      SetBkMode(dc, TRANSPARENT);
-      DrawTextW(dc, kText, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      SelectObject(dc, old);
-      DeleteObject(font);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
+const wchar_t kShortcutName[] = L"鹬鹬-商家版";
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = L"UILogin";
-  if (!RegisterClassW(&wc)) return 1;
-  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 420, 300,
-                              nullptr, nullptr, instance, nullptr);
-  if (!hwnd) return 1;
-  ShowWindow(hwnd, show);
-  UpdateWindow(hwnd);
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+  using namespace yy::client;
+  const bool updateMode = StartsInUpdateMode(yy::WideToUtf8(commandLine ? commandLine : L"").value_or(""));
+  if (!updateMode && BringBackRunningInstance()) return 0;
+
+  InstanceMutex mutex;
+  if (mutex.existedBefore() && !updateMode) {
+    // 程序已经运行，不能同时运行多个，可能缩小到右下角了 / 提示
+    DuiLib::UIMessageBox(nullptr, L"程序已经运行，不能同时运行多个，可能缩小到右下角了", L"提示", MB_OK);
+    return 0;
   }
-  return static_cast<int>(msg.wParam);
+
+  DuiLib::CPaintManagerUI::SetInstance(instance);
+  const std::wstring folder = ProgramFolder();
+  DuiLib::CPaintManagerUI::SetResourcePath(folder + L"..\\skinsaler\\");
+
+  if (FAILED(CoInitialize(nullptr))) return 0;
+  if (!DesktopShortcutExists(kShortcutName)) CreateDesktopShortcut();
+
+  {
+    ProgramServices services(folder);
+    services.StartPictureThreads();
+
+    auto* frame = new CFrameWindowWnd(services);  // deletes itself when its window is gone
+    HWND main = frame->CreateHidden();
+    if (main) {
+      services.SetMainWindow(main);
+      frame->ShowLoginWindow();
+      DuiLib::CPaintManagerUI::MessageLoop();
+      if (IsWindow(main)) DestroyWindow(main);  // a quit from the login or update window
+    } else {
+      delete frame;
+    }
+    services.SetAppStopping();
+    services.Stop();
+  }
+  CoUninitialize();
+  return 0;
 }

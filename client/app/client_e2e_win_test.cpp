@@ -1,0 +1,313 @@
+// End to end: the real 鹬鹬-商家版.exe against the native simulator on 127.0.0.1 (started by
+// ctest as a fixture). The test drives the client from outside as a user would: typing into the
+// login window's edits, pressing Enter, answering message boxes, and starting it a second time.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/net/socket.h"
+#include "testkit/screenshot_win.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kMainPort = YY_E2E_MAIN_PORT;
+constexpr int kControlPort = YY_E2E_CONTROL_PORT;
+const wchar_t kLoginTitle[] = L"商家-登陆";
+const wchar_t kMainTitle[] = L"商家-鹬鹬平台";
+
+std::string Control(const std::string& line) {
+  yy::net::SocketLibrary library;
+  auto c = yy::net::TcpConnection::Connect("127.0.0.1", kControlPort, 5000ms);
+  if (!c) return "error no control connection";
+  const std::string out = line + "\n";
+  c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  std::string answer;
+  uint8_t buffer[65536];
+  for (;;) {
+    const long got = c->Receive(buffer, sizeof buffer);
+    if (got <= 0) break;
+    answer.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+    if (answer.back() == '\n') break;
+  }
+  return answer;
+}
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+// Waits until `ready` holds, pumping this thread's messages; false on time-out.
+template <class F>
+bool WaitUntil(F ready, DWORD ms = 15000) {
+  const DWORD start = GetTickCount();
+  while (!ready()) {
+    if (GetTickCount() - start > ms) return false;
+    yy::testkit::PumpMessages(50);
+  }
+  return true;
+}
+
+HWND FindTop(const wchar_t* cls, const wchar_t* title) { return FindWindowW(cls, title); }
+
+// The frames the simulator recorded, as the class names in order.
+std::vector<std::string> RecordedClasses() {
+  const std::string dump = Control("dump");
+  std::vector<std::string> names;
+  size_t at = 0;
+  // Each record: {"connection":..,"picture":..,"type":..,"class":"Name",...,"message":{...}}
+  while ((at = dump.find("{\"connection\":", at)) != std::string::npos) {
+    at = dump.find("\"class\":\"", at);
+    if (at == std::string::npos) break;
+    at += 9;
+    names.push_back(dump.substr(at, dump.find('"', at) - at));
+  }
+  return names;
+}
+
+int Count(const std::vector<std::string>& names, const std::string& name) {
+  int n = 0;
+  for (const auto& s : names) n += s == name ? 1 : 0;
+  return n;
+}
+
+struct Box {
+  HWND hwnd = nullptr;
+  std::wstring text;
+};
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
+  wchar_t cls[32], text[512];
+  GetClassNameW(child, cls, 32);
+  if (lstrcmpiW(cls, L"Static") == 0 && GetWindowTextW(child, text, 512) > 0) {
+    *reinterpret_cast<std::wstring*>(param) = text;
+  }
+  return TRUE;
+}
+
+// A message box (dialog class) with `caption`; its text.
+Box WaitBox(const wchar_t* caption, DWORD ms = 15000) {
+  Box box;
+  WaitUntil([&] { return (box.hwnd = FindTop(L"#32770", caption)) != nullptr; }, ms);
+  if (box.hwnd) EnumChildWindows(box.hwnd, CollectStatic, reinterpret_cast<LPARAM>(&box.text));
+  return box;
+}
+
+void Answer(const Box& box, int button = IDOK) { PostMessageW(box.hwnd, WM_COMMAND, button, 0); }
+
+BOOL CALLBACK CollectEdits(HWND child, LPARAM param) {
+  wchar_t cls[32];
+  GetClassNameW(child, cls, 32);
+  if (std::wstring(cls).find(L"Edit") != std::wstring::npos) reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+  return TRUE;
+}
+
+// Types the credentials into the login window and presses Enter in the password box.
+bool TypeLogin(HWND login, const wchar_t* user, const wchar_t* password) {
+  std::vector<HWND> edits;
+  EnumChildWindows(login, CollectEdits, reinterpret_cast<LPARAM>(&edits));
+  HWND userEdit = nullptr, passwordEdit = nullptr;
+  for (HWND e : edits) {
+    if (GetWindowLongW(e, GWL_STYLE) & ES_PASSWORD) passwordEdit = e;
+    else userEdit = e;
+  }
+  if (!userEdit || !passwordEdit) return false;
+  SendMessageW(userEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user));
+  SendMessageW(passwordEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password));
+  PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 0);
+  return true;
+}
+
+class Client {
+ public:
+  explicit Client(const std::wstring& arguments = L"") {
+    const std::wstring exe = ProgramFolder() + L"鹬鹬-商家版.exe";
+    std::wstring line = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
+      CloseHandle(pi_.hThread);
+    }
+  }
+  ~Client() {
+    if (pi_.hProcess) {
+      if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 9);
+      CloseHandle(pi_.hProcess);
+    }
+  }
+  bool started() const { return pi_.hProcess != nullptr; }
+  // The exit code, or -1 while it still runs after `ms`.
+  int WaitExit(DWORD ms) {
+    if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return static_cast<int>(code);
+  }
+
+ private:
+  PROCESS_INFORMATION pi_ = {};
+};
+
+// Ends whatever instance owns `hwnd` (a client restarted by another), waiting for it.
+void EndOwner(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  if (process) {
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 9);
+    CloseHandle(process);
+  }
+}
+
+std::string HexOfFile(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes.str()) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+class ClientE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream ini(std::filesystem::path(ProgramFolder() + L"init.ini"), std::ios::binary);
+    ini << "[MAIN]\r\nPORT=" << kMainPort << "\r\n";
+    ASSERT_EQ(Control("ping"), "ok\n");
+    Control("login ok");
+    Control("ack normal");
+    Control("clear");
+  }
+  // Logs in with the demo account; the main window once shown.
+  HWND LogIn(Client& client, const wchar_t* password = L"123456") {
+    HWND login = nullptr;
+    if (!WaitUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; })) return nullptr;
+    yy::testkit::PumpMessages(300);
+    if (!TypeLogin(login, L"13800138000", password)) return nullptr;
+    HWND main = nullptr;
+    WaitUntil([&] { return (main = FindTop(L"UIMainFrame", kMainTitle)) && IsWindowVisible(main); }, 10000);
+    return main;
+  }
+};
+
+TEST_F(ClientE2E, SessionLivesSurvivesADropAndEndsByForcedLogout) {
+  Client client;
+  ASSERT_TRUE(client.started());
+  HWND main = LogIn(client);
+  ASSERT_NE(main, nullptr);
+  const bool addressesAsked = WaitUntil([] { return Count(RecordedClasses(), "SetAddrSnd") == 1; });
+  std::vector<std::string> frames = RecordedClasses();
+  if (!addressesAsked) {
+    yy::testkit::SaveScreenshot(nullptr, L"e2e-failure");
+    for (const auto& f : frames) ADD_FAILURE() << "recorded " << f;
+  }
+  ASSERT_TRUE(addressesAsked);
+  ASSERT_GE(frames.size(), 3u);
+  EXPECT_EQ(frames[0], "LoginSnd");
+  EXPECT_EQ(frames[1], "InitSnd");
+  // The demo data knows one adapter address; another one (or none at all) decides this.
+  EXPECT_EQ(frames.back(), "SetAddrSnd");
+  yy::testkit::PumpMessages(600);
+  yy::testkit::SaveScreenshot(main, L"e2e-main");
+
+  // A second start brings the first window back and ends.
+  ShowWindow(main, SW_MINIMIZE);
+  Client second;
+  EXPECT_EQ(second.WaitExit(15000), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(main) && IsWindowVisible(main); }, 5000));
+
+  // A dropped connection: reconnect and log in again.
+  Control("clear");
+  Control("drop");
+  ASSERT_TRUE(WaitUntil([] { return Count(RecordedClasses(), "InitSnd") == 1; }, 20000));
+  frames = RecordedClasses();
+  EXPECT_EQ(Count(frames, "LoginSnd"), 1);
+  yy::testkit::PumpMessages(600);
+  yy::testkit::SaveScreenshot(main, L"e2e-reconnected");
+
+  // Forced logout: the box (empty caption), then the program ends with 0.
+  Control("push LogoutByOther");
+  Box box = WaitBox(L"");
+  ASSERT_NE(box.hwnd, nullptr);
+  EXPECT_EQ(box.text, L"该账号在其他地方登陆，被迫下线，如有疑问请联系客服！");
+  Answer(box);
+  EXPECT_EQ(client.WaitExit(15000), 0);
+}
+
+TEST_F(ClientE2E, WrongPasswordTellsTheUserAndRestartsInUpdateMode) {
+  Client client;
+  ASSERT_TRUE(client.started());
+  HWND login = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
+  yy::testkit::PumpMessages(300);
+  ASSERT_TRUE(TypeLogin(login, L"13800138000", L"wrong-password"));
+  Box box = WaitBox(L"登陆失败");
+  ASSERT_NE(box.hwnd, nullptr);
+  EXPECT_EQ(box.text, L"账号或者密码错误！");
+  Answer(box);
+  EXPECT_EQ(client.WaitExit(15000), 0);
+  // The restarted instance (update mode) opens a fresh login window.
+  HWND again = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (again = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
+  EndOwner(again);
+}
+
+TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWithAValidSignature) {
+  const std::wstring keyDir = L"Z:" YY_E2E_KEY_DIR L"\\";
+  const std::string good = HexOfFile(keyDir + L"fixture.txt");
+  const std::string signature = HexOfFile(keyDir + L"fixture.txt.sig");
+  ASSERT_FALSE(good.empty());
+  ASSERT_FALSE(signature.empty());
+  const std::wstring target = L"c:\\yye2e\\fixture.txt";
+  DeleteFileW(target.c_str());
+
+  for (bool tampered : {true, false}) {
+    SCOPED_TRACE(tampered ? "tampered" : "good");
+    Control("login 2");
+    Client client;
+    HWND login = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
+    yy::testkit::PumpMessages(300);
+    ASSERT_TRUE(TypeLogin(login, L"13800138000", L"123456"));
+    HWND update = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (update = FindTop(L"UIupdate", nullptr)) != nullptr; }));
+    if (!tampered) yy::testkit::SaveScreenshot(update, L"e2e-update");
+    const std::string bytes = tampered ? "58" + good.substr(2) : good;
+    const std::string push = "push FileListRcv {\"fileCount\":2,\"files\":[{\"name\":\"yye2e\\\\fixture.txt\",\"bytes\":\"" +
+                             bytes + "\"},{\"name\":\"yye2e\\\\fixture.txt.sig\",\"bytes\":\"" + signature + "\"}]}";
+    EXPECT_EQ(Control(push).rfind("ok", 0), 0u);
+    Box box = WaitBox(L"提示");
+    ASSERT_NE(box.hwnd, nullptr);
+    if (tampered) {
+      EXPECT_NE(box.text.find(L"未启动任何程序"), std::wstring::npos) << box.text.size();
+    } else {
+      EXPECT_NE(box.text.find(L"升级文件已安装"), std::wstring::npos);
+    }
+    Answer(box);
+    EXPECT_EQ(client.WaitExit(15000), 0);
+    EXPECT_EQ(FileExists(target), !tampered);
+  }
+  Control("login ok");
+}
+
+}  // namespace

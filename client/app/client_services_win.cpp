@@ -1,0 +1,104 @@
+#include "client/app/client_services_win.h"
+
+#include <shellapi.h>
+
+#include "base/text.h"
+#include "client/app/platform_win.h"
+#include "client/app/update_key.h"
+#include "client/net/sinks_win.h"
+#include "datepicker/daypick.h"
+
+namespace yy::client {
+
+namespace {
+const wchar_t kProgramFile[] = L"鹬鹬-商家版.exe";
+const wchar_t kShortcutName[] = L"鹬鹬-商家版";
+// Update files are named relative to this folder by the server.
+const wchar_t kUpdateFolder[] = L"c:\\";
+}  // namespace
+
+ProgramServices::ProgramServices(const std::wstring& programFolder)
+    : programFolder_(programFolder), config_(WideToUtf8(programFolder + L"init.ini").value_or("init.ini")) {
+  net::MainChannelOptions options;
+  options.port = [this] { return config_.Port(); };
+  channel_ = std::make_unique<net::MainChannel>(options);
+  // The sinks look the window up at each call: the channel exists before the main window.
+  net::PostSink post = [this](unsigned n, std::unique_ptr<protocol::NetMsgBase> message) {
+    return net::MakeWindowPostSink(mainWindow_.load())(n, std::move(message));
+  };
+  net::MessageBoxSink box = [this](const std::string& text, net::BoxCaption caption, net::BoxOwner owner) {
+    net::MakeMessageBoxSink(mainWindow_.load())(text, caption, owner);
+  };
+  dispatcher_ = std::make_unique<net::MainDispatcher>(*channel_, post, box);
+  channel_->SetHandlers([this](uint8_t* body, size_t length) { dispatcher_->DispatchMain(body, length); },
+                        [this] { PostMessageW(mainWindow_.load(), WM_USER + net::kNotifyConnectionLost, 0, 0); });
+  session_ = std::make_unique<net::Session>(*channel_);
+  net::PictureChannelOptions pictureOptions;
+  pictureOptions.pictureFolder = WideToUtf8(programFolder + L"..\\pis\\").value_or("");
+  pictures_ = std::make_unique<net::PictureChannel>(pictureOptions, box);
+}
+
+ProgramServices::~ProgramServices() { Stop(); }
+
+void ProgramServices::Stop() {
+  session_->Stop();
+  pictures_->Stop();
+}
+
+bool ProgramServices::StartMainConnection() { return channel_->Start(); }
+
+bool ProgramServices::Enqueue(std::unique_ptr<protocol::NetMsgBase> message) {
+  return channel_->Enqueue(std::move(message));
+}
+
+int32_t ProgramServices::UserId() const { return channel_->userId(); }
+
+void ProgramServices::SetSavedLogin(const protocol::LoginSnd& login) { session_->SetSavedLogin(login); }
+
+void ProgramServices::StartHeartbeat() { session_->StartHeartbeat(); }
+
+void ProgramServices::StartReconnect() { session_->StartReconnect(); }
+
+void ProgramServices::SetAppStopping() { session_->SetAppStopping(); }
+
+void ProgramServices::SetPictureServer(const std::string& address, int port) { pictures_->SetServer(address, port); }
+
+std::string ProgramServices::SavedUserName() { return config_.UserName(); }
+
+void ProgramServices::SaveUserName(const std::string& gbk) { config_.SetUserName(gbk); }
+
+void ProgramServices::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+bool ProgramServices::RestartInUpdateMode() {
+  return StartProgram(programFolder_ + kProgramFile, L"update");
+}
+
+void ProgramServices::OpenAddress(const std::wstring& address) {
+  ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void ProgramServices::PlaySoundFile(const wchar_t* fileName) { PlayProgramSound(fileName); }
+
+std::string ProgramServices::AdapterAddress() { return FirstAdapterAddress(); }
+
+void ProgramServices::SetLocalClock(const SYSTEMTIME& localTime) { TrySetLocalClock(localTime); }
+
+int64_t ProgramServices::PickDay() {
+  int64_t chosen = 0;
+  ShowDayPick(30, &chosen);
+  return chosen;
+}
+
+UpdateReport ProgramServices::InstallUpdateFiles(const std::vector<UpdateFile>& files) {
+  UpdateTarget target;
+  target.folder = std::filesystem::path(kUpdateFolder);
+  target.key = RsaPublicKey::FromModulusHex(kUpdateKeyModulusHex);
+  target.programName = WideToGbkLossy(kProgramFile);
+  target.startProgram = [](const std::filesystem::path& program) {
+    return StartProgram(program.wstring(), L"update");
+  };
+  target.beforeStart = [] { DeleteShortcut(kShortcutName); };
+  return InstallUpdate(files, target);
+}
+
+}  // namespace yy::client

@@ -1,0 +1,625 @@
+#include "client/ui/frame_wnd_win.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "base/text.h"
+#include "client/ui/account_rules.h"
+#include "client/ui/kefu_wnd_win.h"
+#include "client/ui/login_wnd_win.h"
+#include "client/ui/ui_settings.h"
+#include "client/ui/update_wnd_win.h"
+
+namespace yy::client {
+
+using namespace DuiLib;
+using namespace yy::protocol;
+
+namespace {
+
+constexpr UINT kTimerPreview = 1;
+constexpr UINT kTimerMarquee = 2;
+constexpr UINT kTimerBlink = 3;
+constexpr int kMarqueeStart = 670;
+constexpr unsigned kLastNotification = 55;
+
+enum FirstVisit { kVisitTaskSets = 0, kVisitMoney = 1, kVisitTasks = 2, kVisitShipping = 3, kNoQuery = -1 };
+
+const wchar_t kTip[] = L"提示";
+const wchar_t kLoginFailed[] = L"登陆失败";
+
+// The object of a notification as its class, when the codes agree; null otherwise.
+template <class T>
+std::unique_ptr<T> Take(std::unique_ptr<NetMsgBase>& message) {
+  if (!message || message->msgType != T::kType) return nullptr;
+  return std::unique_ptr<T>(static_cast<T*>(message.release()));
+}
+
+std::wstring Money(double value) {
+  wchar_t text[64];
+  swprintf(text, 64, L"%0.2f", value);
+  return text;
+}
+
+std::wstring Wide(const std::string& gbk) { return GbkToWideLossy(gbk); }
+
+}  // namespace
+
+CFrameWindowWnd::CFrameWindowWnd(ClientServices& services) : services_(services) {}
+
+CFrameWindowWnd::~CFrameWindowWnd() = default;
+
+HWND CFrameWindowWnd::CreateHidden() {
+  HWND hwnd = Create(nullptr, kMainTitle, 0x10CF0000, 0x00060000);
+  if (!hwnd) return nullptr;
+  SetIcon(kIconMain);
+  CenterWindow();
+  ShowWindow(false, false);
+  return hwnd;
+}
+
+void CFrameWindowWnd::ShowLoginWindow() {
+  CLoginWnd login(services_);
+  loginWindow_ = login.CreateLogin();
+  if (!loginWindow_) return;
+  login.ShowModal();
+  loginWindow_ = nullptr;
+  // Closed from the system menu or the taskbar without a request: nothing would ever show the
+  // hidden main window again, so the program ends as with BtnClose.
+  if (!login.requestSent()) PostQuitMessage(0);
+}
+
+bool CFrameWindowWnd::updateWindowOpen() const { return update_ && IsWindow(update_->GetHWND()); }
+
+// ---- Creation and window messages ----
+
+void CFrameWindowWnd::OnCreate() {
+  m_pm.AddPreMessageFilter(this);
+  if (!BuildSkin(L"main.xml")) return;
+  SetEnabled(L"BtnPublish", true);
+  SetVisible(L"BtnCancelPublish", false);
+  announcementLabel_ = Find(L"LabelUI57");
+  if (announcementLabel_) SetAnnouncement(announcementLabel_->GetText());
+  currentNavButton_ = Find(L"BtnPublishMg");
+  if (currentNavButton_) currentNavButton_->SetEnabled(false);
+  ShowLink(L"BtnWeb", L"<a href=\"推广制度\">推广制度</a>");
+  ShowLink(L"BtnQQ", L"<a href=\"QQ客服\">QQ客服</a>");
+  const struct {
+    const wchar_t* name;
+    const wchar_t* tip;
+  } tips[] = {
+      {L"Op0Link", L"选中后小号和买家间隔针对商家平台账号而言，不选则针对卖家单个店铺而言(多个店铺时可能会匹配到同一刷手或者小号)"},
+      {L"ComboConnCount", L"2链接将增加2块佣金"},
+      {L"EdTotalMoney", L"本金超过(等于)一次200浮动佣金增加1块，如199加0,200加1,400加2"},
+      {L"Ed0Yongjin", L"冻结最大基本佣金，实际扣费以匹配到的小号等级为准"},
+      {L"Ed0YongjinFloat", L"浮动佣金跟本金，平台垫付，浏览时长相关"},
+  };
+  for (const auto& t : tips) {
+    if (CControlUI* control = Find(t.name)) control->SetToolTip(t.tip);
+  }
+  m_pm.SetTimer(m_pm.GetRoot(), kTimerPreview, 1000);
+  m_pm.SetTimer(m_pm.GetRoot(), kTimerMarquee, 100);
+  m_pm.SetTimer(m_pm.GetRoot(), kTimerBlink, 500);
+}
+
+LRESULT CFrameWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_CREATE) {
+    OnCreate();
+    return 0;
+  }
+  if (uMsg == WM_DESTROY) {
+    DeleteTrayIcon();
+    DrainPostedMessages();
+    PostQuitMessage(0);
+  }
+  if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) return 0;
+  if (uMsg > WM_USER && uMsg <= WM_USER + kLastNotification) {
+    const unsigned n = uMsg - WM_USER;
+    if (n == kNotifyTray) {
+      OnTrayIcon(wParam, lParam);
+    } else if (n == kNotifyConnectionLost) {
+      OnConnectionLost();
+    } else {
+      OnServerMessage(n, std::unique_ptr<NetMsgBase>(reinterpret_cast<NetMsgBase*>(wParam)));
+    }
+    return 0;
+  }
+  return HandleSkinMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CFrameWindowWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandled) {
+  if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) bHandled = true;  // Enter does nothing here
+  return 0;
+}
+
+void CFrameWindowWnd::OnFinalMessage(HWND) { delete this; }
+
+// Objects still queued when the window goes would leak: take them out and delete them.
+void CFrameWindowWnd::DrainPostedMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, m_hWnd, WM_USER + 1, WM_USER + kLastNotification, PM_REMOVE)) {
+    const unsigned n = msg.message - WM_USER;
+    if (n != kNotifyTray && n != kNotifyConnectionLost) delete reinterpret_cast<NetMsgBase*>(msg.wParam);
+  }
+}
+
+// ---- Notifications ----
+
+void CFrameWindowWnd::Notify(TNotifyUI& msg) {
+  if (msg.sType == L"click" || (msg.sType == L"link" && msg.pSender->GetInterface(L"ListTextElement") == nullptr)) {
+    OnClick(msg.pSender);
+  } else if (msg.sType == L"timer") {
+    OnTimer(static_cast<UINT>(msg.wParam));
+  }
+}
+
+void CFrameWindowWnd::OnClick(CControlUI* sender) {
+  const std::wstring name = sender->GetName();
+  static const struct {
+    const wchar_t* name;
+    int page;
+    int firstVisit;
+  } kNavigation[] = {
+      {L"BtnPublishMg", kPagePublish, kNoQuery}, {L"BtnTaskMg", kPageTaskSets, kVisitTaskSets},
+      {L"BtnMoneyMg", kPageMoney, kVisitMoney},  {L"BtnT", kPageTasks, kVisitTasks},
+      {L"BtnFahuo", kPageShipping, kVisitShipping}, {L"BtnRule", kPageRules, kNoQuery},
+      {L"BtnPersonInfo", kPagePerson, kNoQuery},
+  };
+  for (const auto& nav : kNavigation) {
+    if (name == nav.name) return Navigate(sender, nav.page, nav.firstVisit);
+  }
+  static const struct {
+    const wchar_t* name;
+    int page;
+  } kPageButtons[] = {
+      {L"BtnBackTaskSet", kPageTaskSets}, {L"Btn12Back", kPageTaskSets}, {L"Btn6Back", kPageMoney},
+      {L"Btn7Back", kPageMoney},          {L"Btn11Back", kPagePerson},   {L"Btn8Back", kPageRecharge},
+      {L"Btn9Back", kPageWithdraw},       {L"Btn13Back", kPageRules},    {L"Btn10VersionLog", kPageVersionLog},
+  };
+  for (const auto& button : kPageButtons) {
+    if (name == button.name) return SelectPage(button.page);
+  }
+  static const struct {
+    const wchar_t* button;
+    const wchar_t* edit;
+  } kDateButtons[] = {{L"Btn1Date", L"Ed1Date"}, {L"Btn2Date", L"Ed2Date"}, {L"Btn4Date", L"Ed4Date"},
+                      {L"Btn8Date", L"Ed8Date"}, {L"Btn9Date", L"Ed9Date"}, {L"Btn14Date", L"Ed14Date"}};
+  for (const auto& date : kDateButtons) {
+    if (name == date.button) return PickDate(date.edit);
+  }
+  if (name == L"BtnClose") {
+    ConfirmClose();
+  } else if (name == L"BtnMin") {
+    AddTrayIcon();
+    ShowWindow(false, false);
+  } else if (name == L"BtnWeb") {
+    services_.OpenAddress(RulesPageAddress());
+  } else if (name == L"BtnQQ") {
+    CKefuWnd kefu(services_);
+    if (kefu.CreateKefu(m_hWnd)) kefu.ShowModal();
+  } else if (name == L"BtnHelp") {
+    Box(L"鹬鹬特价暂停使用", kTip);
+  } else if (name == L"BtnNewMsg") {
+    OpenNextUnread();
+  }
+}
+
+void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
+  button->SetEnabled(false);
+  if (currentNavButton_ && currentNavButton_ != button) currentNavButton_->SetEnabled(true);
+  currentNavButton_ = button;
+  SelectPage(page);
+  if (firstVisit == kNoQuery || visited_[firstVisit]) return;
+  visited_[firstVisit] = true;
+  switch (firstVisit) {
+    case kVisitTaskSets:
+      QueryTaskSets();
+      break;
+    case kVisitMoney: {
+      auto query = std::make_unique<QueryMoneyChangeSnd>();
+      query->userId = services_.UserId();
+      query->accountName = account_.accountName;
+      query->date = WideToGbkLossy(Text(L"Ed2Date"));
+      services_.Enqueue(std::move(query));
+      break;
+    }
+    case kVisitTasks:
+      QueryTasks();
+      break;
+    case kVisitShipping: {
+      auto query = std::make_unique<QueryTaskExpressSnd>();
+      query->userId = services_.UserId();
+      query->accountName = account_.accountName;
+      query->date = WideToGbkLossy(Text(L"Ed14Date"));
+      services_.Enqueue(std::move(query));
+      break;
+    }
+  }
+}
+
+void CFrameWindowWnd::QueryTaskSets() {
+  auto query = std::make_unique<QueryTaskSetSnd>();
+  query->userId = services_.UserId();
+  query->accountName = account_.accountName;
+  query->date = WideToGbkLossy(Text(L"Ed1Date"));
+  services_.Enqueue(std::move(query));
+}
+
+void CFrameWindowWnd::QueryTasks() {
+  auto query = std::make_unique<QueryTaskSnd>();
+  query->userId = services_.UserId();
+  query->accountName = account_.accountName;
+  query->date = WideToGbkLossy(Text(L"Ed4Date"));
+  query->page = 1;
+  services_.Enqueue(std::move(query));
+}
+
+void CFrameWindowWnd::SelectPage(int page) {
+  CControlUI* control = Find(L"TabRight");
+  auto* tab = control ? static_cast<CTabLayoutUI*>(control->GetInterface(L"TabLayout")) : nullptr;
+  if (tab && tab->GetCurSel() != page) tab->SelectItem(page);
+}
+
+int CFrameWindowWnd::CurrentPage() const {
+  CControlUI* control = Find(L"TabRight");
+  auto* tab = control ? static_cast<CTabLayoutUI*>(control->GetInterface(L"TabLayout")) : nullptr;
+  return tab ? tab->GetCurSel() : -1;
+}
+
+void CFrameWindowWnd::PickDate(const wchar_t* edit) {
+  const int64_t chosen = services_.PickDay();
+  const time_t seconds = static_cast<time_t>(chosen);
+  struct tm local = {};
+  if (localtime_s(&local, &seconds) != 0) return;
+  wchar_t text[32];
+  swprintf(text, 32, L"%u-%02u-%02u", static_cast<unsigned>(local.tm_year + 1900),
+           static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday));
+  SetText(edit, text);
+}
+
+void CFrameWindowWnd::ConfirmClose() {
+  const wchar_t* question = unreadTasks_.empty()
+                                ? L"确定要退出平台？"
+                                : L"您还有未读消息，现在退出将丢失这些消息，确定要退出平台？";
+  if (Box(question, kTip, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  DeleteTrayIcon();
+  services_.SetAppStopping();
+  Close(IDOK);
+}
+
+void CFrameWindowWnd::OpenNextUnread() {
+  if (unreadTasks_.empty()) return;
+  auto query = std::make_unique<QueryTaskDetailSnd>();
+  query->userId = services_.UserId();
+  query->taskId = unreadTasks_.front();
+  unreadTasks_.pop_front();
+  services_.Enqueue(std::move(query));
+  if (unreadTasks_.empty()) {
+    SetEnabled(L"BtnNewMsg", false);
+    SetText(L"BtnNewMsg", L"");
+  }
+}
+
+void CFrameWindowWnd::SetAnnouncement(const std::wstring& text) {
+  if (!announcementLabel_) return;
+  announcementLabel_->SetText(text);
+  announcementWidth_ = 6 * static_cast<int>(WideToGbkLossy(text).size());
+}
+
+void CFrameWindowWnd::OnTimer(UINT id) {
+  if (id == kTimerPreview) {
+    return;  // the publish form's commission preview lives with the publish page
+  }
+  if (id == kTimerMarquee) {
+    if (auto* label = announcementLabel_ ? static_cast<CLabelUI*>(announcementLabel_->GetInterface(L"Label")) : nullptr) {
+      label->SetTextPadding(RECT{marqueeX_, 0, 0, 0});
+    }
+    marqueeX_ -= 2;
+    if (marqueeX_ < -announcementWidth_) marqueeX_ = kMarqueeStart;
+    return;
+  }
+  if (id == kTimerBlink && !unreadTasks_.empty()) {
+    if (IsWindowVisible(m_hWnd)) {
+      newMsgBlink_ = !newMsgBlink_;
+      SetText(L"BtnNewMsg", newMsgBlink_ ? L"新消息" + std::to_wstring(unreadTasks_.size()) : L"");
+    } else {
+      trayBlink_ = !trayBlink_;
+      SetTrayIcon(trayBlink_ ? kIconBlink : kIconMain);
+    }
+  }
+}
+
+// ---- Tray icon ----
+
+namespace {
+NOTIFYICONDATAW TrayData(HWND hwnd, UINT icon) {
+  NOTIFYICONDATAW data = {};
+  data.cbSize = sizeof data;
+  data.hWnd = hwnd;
+  data.uID = kIconMain;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = WM_USER + kNotifyTray;
+  data.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon));
+  lstrcpynW(data.szTip, kMainTitle, ARRAYSIZE(data.szTip));
+  return data;
+}
+}  // namespace
+
+void CFrameWindowWnd::AddTrayIcon() {
+  NOTIFYICONDATAW data = TrayData(m_hWnd, kIconMain);
+  if (trayAdded_) {
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+    return;
+  }
+  trayAdded_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+void CFrameWindowWnd::SetTrayIcon(UINT icon) {
+  if (!trayAdded_) return;
+  NOTIFYICONDATAW data = TrayData(m_hWnd, icon);
+  Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void CFrameWindowWnd::DeleteTrayIcon() {
+  if (!trayAdded_) return;
+  NOTIFYICONDATAW data = TrayData(m_hWnd, kIconMain);
+  Shell_NotifyIconW(NIM_DELETE, &data);
+  trayAdded_ = false;
+}
+
+void CFrameWindowWnd::OnTrayIcon(WPARAM id, LPARAM mouse) {
+  if (id != kIconMain) return;
+  if (mouse != WM_LBUTTONUP && mouse != WM_LBUTTONDBLCLK && mouse != WM_RBUTTONUP) return;
+  ShowWindow(true);
+  SetForegroundWindow(m_hWnd);
+  trayBlink_ = false;
+  SetTrayIcon(kIconMain);
+}
+
+// ---- Server messages ----
+
+void CFrameWindowWnd::OnServerMessage(unsigned n, std::unique_ptr<NetMsgBase> message) {
+  switch (n) {
+    case 1:
+      if (auto reply = Take<LoginRcv>(message)) OnLogin(*reply);
+      break;
+    case 2:
+      if (Take<LogoutByOther>(message)) OnLogoutByOther();
+      break;
+    case 4:
+      if (auto reply = Take<ReadyRcv>(message)) {
+        Box(static_cast<int8_t>(reply->result) == 0 ? L"准备成功" : L"准备失败", L"");
+      }
+      break;
+    case 5:
+      if (Take<TaskAcceptMsgSnd>(message)) services_.PlaySoundFile(L"2.wav");
+      break;
+    case 14:
+      if (auto push = Take<MoneyUpdateMsgSnd>(message)) {
+        account_.balance = push->balance;
+        account_.frozen = push->frozen;
+        ShowMoney();
+      }
+      break;
+    case 15:
+      if (auto reply = Take<InitRcv>(message)) OnInit(*reply);
+      break;
+    case 21:
+      if (auto chat = Take<ChatMsgSnd>(message)) OnChat(*chat);
+      break;
+    case 27:
+      if (auto notice = Take<NoticeSnd>(message)) SetAnnouncement(Wide(notice->text));
+      break;
+    case 31:
+      if (auto status = Take<UpdateTaskStatusSnd>(message)) OnTaskStatus(*status);
+      break;
+    case 32:
+      if (auto reply = Take<RegisterRcv>(message)) OnRegister(*reply);
+      break;
+    case 33:
+      if (auto reply = Take<FileListRcv>(message)) OnUpdateFiles(*reply);
+      break;
+    default:
+      break;  // the pages' replies are handled with their pages; the object goes here
+  }
+}
+
+void CFrameWindowWnd::OnLogin(const LoginRcv& reply) {
+  SetText(L"LblNetStatus", L"已连接");
+  if (reply.result == 2) {
+    update_ = std::make_unique<CUpdateWnd>(services_);
+    update_->CreateUpdate();
+    ShowWindow(false, false);
+    services_.StartHeartbeat();
+    return;
+  }
+  const int8_t result = static_cast<int8_t>(reply.result);
+  if (result < 0) {
+    const wchar_t* text = L"登陆失败，请稍后重试，如有疑问请联系客服(QQ1470258369)！";
+    if (reply.result == 254) text = L"账号或者密码错误！";
+    if (reply.result == 253) text = L"此账号已被封，请联系客服(QQ1470258369)！";
+    if (reply.result == 255) text = L"系统错误，请联系客服(QQ1470258369)！";
+    UIMessageBox(nullptr, text, kLoginFailed, MB_OK);
+    services_.SetAppStopping();
+    PostQuitMessage(0);
+    services_.RestartInUpdateMode();
+    return;
+  }
+  if (loginWindow_ && IsWindow(loginWindow_)) ::PostMessageW(loginWindow_, WM_CLOSE, IDOK, 0);
+  ShowWindow(true);
+  services_.StartHeartbeat();
+  account_.userId = reply.userId;
+  account_.accountName = reply.accountName;
+  auto init = std::make_unique<InitSnd>();
+  init->userId = reply.userId;
+  init->accountName = reply.accountName;
+  services_.Enqueue(std::move(init));
+}
+
+void CFrameWindowWnd::OnInit(const InitRcv& reply) {
+  if (reply.result != 0) return;
+  SetEnabled(L"BtnPublish", true);
+  SetText(L"BtnPublish", L"发布");
+  account_.accountName = reply.accountName;
+  account_.displayName = reply.displayName;
+  account_.balance = reply.balance;
+  account_.frozen = reply.frozen;
+  account_.creditPoints = reply.creditPoints;
+  account_.phone = reply.phone;
+  account_.qq = reply.qq;
+  account_.address = reply.address;
+  account_.bankName = reply.bankName;
+  account_.bankAccount = reply.bankAccount;
+  account_.backupBankName = reply.backupBankName;
+  account_.backupBankAccount = reply.backupBankAccount;
+  account_.realNameFlag = reply.realNameFlag;
+  account_.phoneVerified = reply.phoneVerified;
+  account_.hasReferrer = reply.hasReferrer;
+  account_.surchargeTaobao = reply.surchargeTaobao;
+  account_.surchargeJd = reply.surchargeJd;
+
+  services_.SetPictureServer(reply.pictureServerAddress, reply.pictureServerPort);
+
+  SYSTEMTIME clock = {};
+  clock.wYear = static_cast<WORD>(reply.serverYear);
+  clock.wMonth = static_cast<WORD>(reply.serverMonth);
+  clock.wDay = static_cast<WORD>(reply.serverDay);
+  clock.wHour = static_cast<WORD>(reply.serverHour);
+  clock.wMinute = static_cast<WORD>(reply.serverMinute);
+  clock.wSecond = static_cast<WORD>(reply.serverSecond);
+  services_.SetLocalClock(clock);
+
+  wchar_t date[32];
+  swprintf(date, 32, L"%04d-%02d-%02d", reply.serverYear, reply.serverMonth, reply.serverDay);
+  for (const wchar_t* edit : {L"Ed4Date", L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
+
+  if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
+  ShowMoney();
+  SetText(L"LblUsername", Wide(account_.displayName));
+
+  for (int32_t taskId : reply.unreadTasks) AddUnread(taskId);
+  if (!reply.unreadTasks.empty()) services_.PlaySoundFile(L"4.wav");
+
+  SetText(L"LblType", Utf8ToWide(CreditRankLabel(reply.creditPoints)).value_or(L""));
+
+  if (!reply.hasReferrer && openReferrerWindow) openReferrerWindow(*this);
+
+  const std::string adapter = services_.AdapterAddress();
+  if (!adapter.empty() &&
+      std::find(reply.knownMacs.begin(), reply.knownMacs.end(), adapter) == reply.knownMacs.end()) {
+    auto mac = std::make_unique<AddUserMacSnd>();
+    mac->userId = services_.UserId();
+    mac->phone = account_.phone;
+    mac->macAddress = adapter;
+    services_.Enqueue(std::move(mac));
+  }
+  auto addresses = std::make_unique<SetAddrSnd>();
+  addresses->userId = services_.UserId();
+  addresses->operation = SetAddrSnd::kQuery;
+  addresses->phone = account_.phone;
+  services_.Enqueue(std::move(addresses));
+}
+
+void CFrameWindowWnd::ShowMoney() {
+  SetText(L"LblMoney", Money(account_.balance));
+  SetText(L"LblFrozen", Money(account_.frozen));
+}
+
+void CFrameWindowWnd::AddUnread(int32_t taskId) {
+  if (std::find(unreadTasks_.begin(), unreadTasks_.end(), taskId) == unreadTasks_.end()) {
+    unreadTasks_.push_back(taskId);
+  }
+  SetEnabled(L"BtnNewMsg", true);
+}
+
+void CFrameWindowWnd::RegisterChatWindow(int32_t taskId, IChatWindow* window) { chatWindows_[taskId] = window; }
+
+void CFrameWindowWnd::UnregisterChatWindow(int32_t taskId) { chatWindows_.erase(taskId); }
+
+void CFrameWindowWnd::OnChat(const ChatMsgSnd& message) {
+  auto it = chatWindows_.find(message.taskId);
+  IChatWindow* chat = it == chatWindows_.end() ? nullptr : it->second;
+  if (chat) chat->AppendMessage(message);
+  if (message.kind == ChatMsgSnd::kText) {
+    if (chat && chat->IsShown()) {
+      chat->Flash();
+    } else {
+      AddUnread(message.taskId);
+    }
+    services_.PlaySoundFile(L"4.wav");
+  } else if (message.kind == ChatMsgSnd::kPictureReceived) {
+    services_.PlaySoundFile(L"7.wav");
+  } else if (message.kind == ChatMsgSnd::kBuzz) {
+    auto query = std::make_unique<QueryTaskDetailSnd>();
+    query->userId = services_.UserId();
+    query->taskId = message.taskId;
+    services_.Enqueue(std::move(query));
+  }
+}
+
+void CFrameWindowWnd::OnTaskStatus(const UpdateTaskStatusSnd& message) {
+  if (message.status > 1) services_.PlaySoundFile(L"3.wav");
+  auto it = chatWindows_.find(message.taskId);
+  if (it != chatWindows_.end() && it->second) it->second->TaskStatusChanged(message);
+  if (CurrentPage() == kPageTaskSets) QueryTaskSets();
+  if (CurrentPage() == kPageTasks) QueryTasks();
+}
+
+void CFrameWindowWnd::OnLogoutByOther() {
+  services_.SetAppStopping();
+  Box(L"该账号在其他地方登陆，被迫下线，如有疑问请联系客服！", L"");
+  DeleteTrayIcon();
+  Close(IDOK);
+}
+
+void CFrameWindowWnd::OnConnectionLost() {
+  SetText(L"LblNetStatus", L"重连中");
+  ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  services_.StartReconnect();
+}
+
+void CFrameWindowWnd::OnRegister(const RegisterRcv& reply) {
+  const int8_t result = static_cast<int8_t>(reply.result);
+  if (result == 0) {
+    UIMessageBox(nullptr, L"恭喜您，注册成功!", kTip, MB_OK);
+    services_.SetAppStopping();
+    PostQuitMessage(0);
+    services_.RestartInUpdateMode();
+    return;  // this process ends; the new one opens the login window
+  }
+  if (reply.result == 254) {
+    UIMessageBox(nullptr, L"手机号已经被注册，如是自己的手机号可联系客服解决", kTip, MB_OK);
+  } else {
+    UIMessageBox(nullptr, L"注册失败", nullptr, MB_OK);
+  }
+  ShowLoginWindow();
+}
+
+void CFrameWindowWnd::OnUpdateFiles(const FileListRcv& reply) {
+  if (!updateWindowOpen()) return;  // update files are only taken while the update window is open
+  std::vector<UpdateFile> files;
+  files.reserve(reply.files.size());
+  for (const auto& file : reply.files) {
+    files.push_back(UpdateFile{file.name, std::string(file.bytes.begin(), file.bytes.end())});
+  }
+  const UpdateReport report = services_.InstallUpdateFiles(files);
+  HWND owner = update_->GetHWND();
+  switch (report.outcome) {
+    case UpdateOutcome::Started:
+      break;
+    case UpdateOutcome::Installed:
+      UIMessageBox(owner, L"升级文件已安装，请重新启动鹬鹬-商家版。", kTip, MB_OK);
+      break;
+    default:
+      UIMessageBox(owner, L"升级文件未通过校验或无法写入，未启动任何程序。请稍后重试，或到官网下载新版本。", kTip,
+                   MB_OK);
+      break;
+  }
+  services_.SetAppStopping();
+  Close(IDOK);
+}
+
+}  // namespace yy::client

@@ -1,0 +1,132 @@
+// CFrameWindowWnd: the main window. Hidden until the login succeeds; receives every server
+// message the dispatcher posts (WM_USER + n, the object in wParam, owned from then on), owns
+// the navigation, the announcement marquee, the unread-message queue, the tray icon and the
+// registry of open chat windows.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "client/protocol/replies.h"
+#include "client/ui/account_state.h"
+#include "client/ui/client_services_win.h"
+#include "client/ui/skinned_window_win.h"
+
+namespace yy::client {
+
+class CUpdateWnd;
+
+inline constexpr wchar_t kMainTitle[] = L"\u5546\u5bb6-\u9e6c\u9e6c\u5e73\u53f0";  // 商家-鹬鹬平台
+inline constexpr UINT kIconMain = 110;
+inline constexpr UINT kIconBlink = 112;
+inline constexpr unsigned kNotifyTray = 28;
+inline constexpr unsigned kNotifyConnectionLost = 24;
+
+// What the main window needs of a task's chat window.
+class IChatWindow {
+ public:
+  virtual ~IChatWindow() = default;
+  virtual void AppendMessage(const protocol::ChatMsgSnd& message) = 0;
+  virtual void TaskStatusChanged(const protocol::UpdateTaskStatusSnd& message) = 0;
+  virtual bool IsShown() const = 0;
+  virtual void Flash() = 0;
+};
+
+class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
+ public:
+  // TabRight's pages.
+  enum Page {
+    kPagePublish = 0, kPageTaskSets = 1, kPageMoney = 2, kPagePerson = 3, kPageTasks = 4,
+    kPageTaskSetDetail = 5, kPageRecharge = 6, kPageWithdraw = 7, kPageRechargeRecords = 8,
+    kPageWithdrawRecords = 9, kPageRules = 10, kPageRewards = 11, kPageBlacklist = 12,
+    kPageVersionLog = 13, kPageShipping = 14,
+  };
+
+  explicit CFrameWindowWnd(ClientServices& services);
+  ~CFrameWindowWnd() override;
+
+  // Creates the window ("商家-鹬鹬平台", icon 110), centres it and hides it. The object deletes
+  // itself when the window is gone.
+  HWND CreateHidden();
+
+  // The login window, modal; returns when it closes.
+  void ShowLoginWindow();
+
+  // Page selection (nothing happens when that page shows already) and its index.
+  void SelectPage(int page);
+  int CurrentPage() const;
+
+  // The chat window registry: at most one window per task.
+  void RegisterChatWindow(int32_t taskId, IChatWindow* window);
+  void UnregisterChatWindow(int32_t taskId);
+
+  const AccountState& account() const { return account_; }
+  const std::deque<int32_t>& unreadTasks() const { return unreadTasks_; }
+  HWND loginWindow() const { return loginWindow_; }
+  bool updateWindowOpen() const;
+  int marqueeX() const { return marqueeX_; }
+  int announcementWidth() const { return announcementWidth_; }
+
+  // Opens the referrer window when the merchant has none (left to the referral pages).
+  std::function<void(CFrameWindowWnd&)> openReferrerWindow;
+
+  void Notify(DuiLib::TNotifyUI& msg) override;
+  LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+ protected:
+  LPCWSTR GetWindowClassName() const override { return L"UIMainFrame"; }
+  UINT GetClassStyle() const override { return 11; }  // CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  void OnFinalMessage(HWND hWnd) override;
+
+ private:
+  void OnCreate();
+  void OnClick(DuiLib::CControlUI* sender);
+  void OnTimer(UINT id);
+  void Navigate(DuiLib::CControlUI* button, int page, int firstVisit);
+  void PickDate(const wchar_t* edit);
+  void ConfirmClose();
+  void OpenNextUnread();
+  void SetAnnouncement(const std::wstring& text);
+
+  // Server messages: n is the notification code; the object (or null) is owned here.
+  void OnServerMessage(unsigned n, std::unique_ptr<protocol::NetMsgBase> message);
+  void OnLogin(const protocol::LoginRcv& reply);
+  void OnInit(const protocol::InitRcv& reply);
+  void OnRegister(const protocol::RegisterRcv& reply);
+  void OnUpdateFiles(const protocol::FileListRcv& reply);
+  void OnChat(const protocol::ChatMsgSnd& message);
+  void OnTaskStatus(const protocol::UpdateTaskStatusSnd& message);
+  void OnLogoutByOther();
+  void OnConnectionLost();
+  void OnTrayIcon(WPARAM id, LPARAM mouse);
+  void AddUnread(int32_t taskId);
+  void ShowMoney();
+  void QueryTaskSets();
+  void QueryTasks();
+
+  void AddTrayIcon();
+  void SetTrayIcon(UINT icon);
+  void DeleteTrayIcon();
+  void DrainPostedMessages();
+
+  ClientServices& services_;
+  AccountState account_;
+  DuiLib::CControlUI* currentNavButton_ = nullptr;
+  DuiLib::CControlUI* announcementLabel_ = nullptr;
+  int announcementWidth_ = 0;
+  int marqueeX_ = 670;
+  bool newMsgBlink_ = false;
+  bool trayBlink_ = false;
+  bool visited_[4] = {false, false, false, false};
+  bool trayAdded_ = false;
+  std::deque<int32_t> unreadTasks_;
+  std::map<int32_t, IChatWindow*> chatWindows_;
+  HWND loginWindow_ = nullptr;
+  std::unique_ptr<CUpdateWnd> update_;
+};
+
+}  // namespace yy::client

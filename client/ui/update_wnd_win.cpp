@@ -1,0 +1,66 @@
+#include "client/ui/update_wnd_win.h"
+
+#include "base/text.h"
+#include "client/ui/ui_settings.h"
+#include "client/ui/update_rules.h"
+
+namespace yy::client {
+
+using namespace DuiLib;
+
+namespace {
+constexpr UINT kTickTimer = 1;
+}  // namespace
+
+HWND CUpdateWnd::CreateUpdate() {
+  HWND hwnd = Create(nullptr, L"\u81ea\u52a8\u5347\u7ea7", WS_POPUP | WS_CAPTION | WS_SYSMENU,  // 自动升级
+                     WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0, 380, 200);
+  if (!hwnd) return nullptr;
+  CenterWindow();
+  ShowWindow(true);
+  return hwnd;
+}
+
+void CUpdateWnd::OnCreate() {
+  if (!BuildSkin(L"update.xml")) return;
+  SetVisible(L"ButtonUIOk", false);
+  SetVisible(L"BtnClose", false);
+  SetText(L"LabelUIMsg", Utf8ToWide(UpdateWaitingText(kCountdownSeconds)).value_or(L""));
+  m_pm.SetTimer(m_pm.GetRoot(), kTickTimer, 1000);
+}
+
+LRESULT CUpdateWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_CREATE) {
+    OnCreate();
+    return 0;
+  }
+  return HandleSkinMessage(uMsg, wParam, lParam);
+}
+
+void CUpdateWnd::Tick() {
+  if (countdown_ <= 0) return;
+  --countdown_;
+  SetText(L"LabelUIMsg", Utf8ToWide(UpdateWaitingText(countdown_)).value_or(L""));
+  if (countdown_ == 0) {
+    m_pm.KillTimer(m_pm.GetRoot(), kTickTimer);
+    SetVisible(L"ButtonUIOk", true);
+    SetVisible(L"BtnClose", true);
+    SetText(L"LabelUIMsg", L"\u73a9\u547d\u4e0b\u8f7d\u4e2d\u2026\u2026");  // 玩命下载中……
+  }
+}
+
+void CUpdateWnd::Notify(TNotifyUI& msg) {
+  if (msg.sType == L"timer" && msg.wParam == kTickTimer) {
+    Tick();
+  } else if (msg.sType == L"click") {
+    const std::wstring name = msg.pSender->GetName();
+    if (name == L"ButtonUIOk") {
+      services_.OpenAddress(WebSiteAddress());
+      PostQuitMessage(0);
+    } else if (name == L"BtnClose") {
+      PostQuitMessage(0);
+    }
+  }
+}
+
+}  // namespace yy::client
