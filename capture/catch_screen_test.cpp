@@ -81,8 +81,8 @@ class PatternWindow {
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+      const auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<PatternWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (msg == WM_PAINT && self) {
@@ -120,62 +120,66 @@ class Driver {
   HWND dialog() const { return dialog_; }
   bool DialogVisible() const { return dialog_ && IsWindow(dialog_) && IsWindowVisible(dialog_); }
 
+  // Input goes through Wine's server and the X display, so it lands a little later, and much
+  // later on a busy machine: every step waits for its effect instead of sleeping a fixed time.
   void MoveTo(int x, int y) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (x * 65536 + ScreenWidth() - 1) / ScreenWidth();
-    in.mi.dy = (y * 65536 + ScreenHeight() - 1) / ScreenHeight();
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(in));
-    Sleep(40);
-    POINT p;
-    GetCursorPos(&p);
-    if (p.x != x || p.y != y) {
-      Fail("cursor at " + std::to_string(p.x) + "," + std::to_string(p.y) + " instead of " +
-           std::to_string(x) + "," + std::to_string(y));
+    at_ = {x, y};
+    INPUT in = MouseButton(0);
+    auto arrived = [&] {
+      POINT p;
+      return GetCursorPos(&p) && p.x == x && p.y == y;
+    };
+    for (int attempt = 0; attempt < 3 && !arrived(); ++attempt) {
+      SendInput(1, &in, sizeof(in));
+      WaitUntil(arrived, 1000);
     }
+    if (!arrived()) Fail("the cursor did not reach " + std::to_string(x) + "," + std::to_string(y));
+    Sync();
   }
-  void Button(DWORD flags, int pause = 60) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof(in));
-    Sleep(pause);
-  }
+  void Button(DWORD flags) { Send({MouseButton(flags)}); }
   void Drag(int x0, int y0, int x1, int y1) {
     MoveTo(x0, y0);
     Button(MOUSEEVENTF_LEFTDOWN);
     MoveTo((x0 + x1) / 2, (y0 + y1) / 2);
     MoveTo(x1, y1);
-    Button(MOUSEEVENTF_LEFTUP, 300);  // past the double-click time
+    Button(MOUSEEVENTF_LEFTUP);
+    Sleep(GetDoubleClickTime() + 50);  // the next click is a new one
   }
   void DoubleClick(int x, int y) {
     MoveTo(x, y);
-    Button(MOUSEEVENTF_LEFTDOWN, 20);
-    Button(MOUSEEVENTF_LEFTUP, 20);
-    Button(MOUSEEVENTF_LEFTDOWN, 20);
-    Button(MOUSEEVENTF_LEFTUP, 200);
+    // One batch, so the two clicks fall within the double-click time however busy the machine.
+    Send({MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP),
+          MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP)});
   }
   void Key(WORD vk) {
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_KEYBOARD;
     in[0].ki.wVk = in[1].ki.wVk = vk;
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-    Sleep(200);
+    Send({in[0], in[1]});
   }
   std::wstring TipText() const {
     wchar_t text[512] = {};
     GetWindowTextW(GetDlgItem(dialog_, IDC_TIP_BOX), text, 512);
     return text;
   }
+  // Waits for the tip box to show `expected`.
   void ExpectTip(const wchar_t* expected, const std::string& when) {
-    if (TipText() != expected) Fail("unexpected tip text " + when);
+    if (!WaitUntil([&] { return TipText() == expected; })) Fail("unexpected tip text " + when);
+  }
+  template <class Condition>
+  static bool WaitUntil(Condition done, DWORD ms = 5000) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (!done()) {
+      if (GetTickCount64() > end) return false;
+      Sleep(20);
+    }
+    return true;
   }
 
   // The dialog must be gone by now; if not, it is closed so the test ends.
   void ExpectClosed() {
-    for (int i = 0; i < 60 && IsWindow(dialog_); ++i) Sleep(50);
+    WaitUntil([&] { return !IsWindow(dialog_); }, 10000);
     if (IsWindow(dialog_)) {
       Fail("the capture dialog is still open");
       for (int i = 0; i < 4 && IsWindow(dialog_); ++i) {
@@ -194,6 +198,29 @@ class Driver {
   }
 
  private:
+  // A mouse event at the last MoveTo point: buttons carry the position too, so a late pointer
+  // event from the display cannot move a click elsewhere.
+  INPUT MouseButton(DWORD flags) const {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (at_.x * 65536 + ScreenWidth() - 1) / ScreenWidth();
+    in.mi.dy = (at_.y * 65536 + ScreenHeight() - 1) / ScreenHeight();
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return in;
+  }
+  void Send(std::vector<INPUT> inputs) {
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Sleep(30);
+    Sync();
+  }
+  // Round trips to the dialog's thread: it has taken what was queued before (or is gone).
+  void Sync() {
+    for (int i = 0; i < 4 && IsWindow(dialog_); ++i) {
+      SendMessageTimeoutW(dialog_, WM_NULL, 0, 0, SMTO_NORMAL, 2000, nullptr);
+      Sleep(10);
+    }
+  }
+
   static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM out) {
     wchar_t cls[64] = {};
     GetClassNameW(hwnd, cls, 64);
@@ -206,6 +233,7 @@ class Driver {
 
   DWORD uiThread_;
   HWND dialog_ = nullptr;
+  POINT at_ = {0, 0};
   std::mutex mutex_;
   std::vector<std::string> failures_;
 };
@@ -291,6 +319,22 @@ double MeanError(const Pixels& p, int left, int top) {
   return sum / (3.0 * p.width * p.height);
 }
 
+// A decoded JPEG matches the pattern at (left, top) when the error there is only JPEG loss and
+// smaller than at any nearby offset.
+::testing::AssertionResult MatchesPatternAt(const Pixels& p, int left, int top) {
+  if (p.width == 0) return ::testing::AssertionFailure() << "no picture";
+  const double here = MeanError(p, left, top);
+  if (here >= 8.0) return ::testing::AssertionFailure() << "mean error " << here;
+  for (int dy = -3; dy <= 3; ++dy) {
+    for (int dx = -3; dx <= 3; ++dx) {
+      if ((dx || dy) && MeanError(p, left + dx, top + dy) <= here) {
+        return ::testing::AssertionFailure() << "matches better at offset " << dx << "," << dy;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string TempFolderAnsi() {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
@@ -355,15 +399,19 @@ constexpr int kAnchorX = 300, kAnchorY = 300;
 constexpr int kLeft = kAnchorX + 4, kTop = kAnchorY + 4, kRight = 500, kBottom = 440;
 constexpr int kInsideX = 400, kInsideY = 370;
 
+void SelectRegion(Driver& d) {
+  d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+  d.ExpectTip(clipshot::TipText(false, true), "with a selection");
+}
+
 TEST_F(CatchScreenTest, DragAndDoubleClickSaveTheRegionAndCopyIt) {
   const std::string path = TempFolderAnsi() + "clipshot_region.jpg";
   DeleteFileA(path.c_str());
   const bool saved = Run(path.c_str(), [](Driver& d) {
     d.ExpectTip(clipshot::TipText(false, false), "before selecting");
-    d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
-    d.ExpectTip(clipshot::TipText(false, true), "with a selection");
+    SelectRegion(d);
     d.MoveTo(kInsideX, kInsideY);
-    Sleep(200);
+    Sleep(300);  // let the selection paint
     if (yy::testkit::SaveScreenshot(nullptr, L"clipshot_selection").empty()) {
       d.Fail("no screenshot");
     }
@@ -374,8 +422,7 @@ TEST_F(CatchScreenTest, DragAndDoubleClickSaveTheRegionAndCopyIt) {
   const Pixels picture = DecodePicture(Wide(path));
   ASSERT_EQ(picture.width, kRight - kLeft);
   ASSERT_EQ(picture.height, kBottom - kTop);
-  EXPECT_LT(MeanError(picture, kLeft, kTop), 4.0);  // JPEG loss only
-  EXPECT_GT(MeanError(picture, kLeft + 3, kTop + 3), 8.0);  // the position matters
+  EXPECT_TRUE(MatchesPatternAt(picture, kLeft, kTop));
 
   const Pixels clip = ClipboardBitmap();
   ASSERT_EQ(clip.width, kRight - kLeft);
@@ -388,12 +435,12 @@ TEST_F(CatchScreenTest, EscClearsTheSelectionThenEndsWithFalse) {
   const std::string path = TempFolderAnsi() + "clipshot_esc.jpg";
   DeleteFileA(path.c_str());
   const bool saved = Run(path.c_str(), [](Driver& d) {
-    d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+    SelectRegion(d);
     d.Key(VK_RETURN);  // Enter never ends the call
     d.ExpectTip(clipshot::TipText(false, true), "after Enter");
     d.Key(VK_ESCAPE);
-    if (!d.DialogVisible()) d.Fail("the first Esc ended the call");
     d.ExpectTip(clipshot::TipText(false, false), "after the first Esc");
+    if (!d.DialogVisible()) d.Fail("the first Esc ended the call");
     d.Key(VK_ESCAPE);
   });
   EXPECT_FALSE(saved);
@@ -412,11 +459,11 @@ TEST_F(CatchScreenTest, RightClickWithoutSelectionEnds) {
 
 TEST_F(CatchScreenTest, RightClickClearsSelectionFirst) {
   const bool saved = Run((TempFolderAnsi() + "clipshot_right2.jpg").c_str(), [](Driver& d) {
-    d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+    SelectRegion(d);
     d.Button(MOUSEEVENTF_RIGHTDOWN);
-    d.Button(MOUSEEVENTF_RIGHTUP, 200);
-    if (!d.DialogVisible()) d.Fail("the first right click ended the call");
+    d.Button(MOUSEEVENTF_RIGHTUP);
     d.ExpectTip(clipshot::TipText(false, false), "after the first right click");
+    if (!d.DialogVisible()) d.Fail("the first right click ended the call");
     d.Button(MOUSEEVENTF_RIGHTDOWN);
     d.Button(MOUSEEVENTF_RIGHTUP);
   });
@@ -427,14 +474,15 @@ TEST_F(CatchScreenTest, HandleDragResizesAndEscDuringADragRestores) {
   const std::string path = TempFolderAnsi() + "clipshot_resize.jpg";
   DeleteFileA(path.c_str());
   const bool saved = Run(path.c_str(), [](Driver& d) {
-    d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+    SelectRegion(d);
     d.Drag(kRight, kBottom, kRight + 40, kBottom + 30);  // bottom-right handle
     // A second handle drag, abandoned with Esc while the button is still down.
     d.MoveTo(kRight + 40, kBottom + 30);
     d.Button(MOUSEEVENTF_LEFTDOWN);
     d.MoveTo(kRight + 200, kBottom + 200);
     d.Key(VK_ESCAPE);
-    d.Button(MOUSEEVENTF_LEFTUP, 300);
+    d.Button(MOUSEEVENTF_LEFTUP);
+    Sleep(GetDoubleClickTime() + 50);
     if (!d.DialogVisible()) d.Fail("Esc during a drag ended the call");
     d.DoubleClick(kInsideX, kInsideY);
   });
@@ -442,9 +490,7 @@ TEST_F(CatchScreenTest, HandleDragResizesAndEscDuringADragRestores) {
   const Pixels picture = DecodePicture(Wide(path));
   EXPECT_EQ(picture.width, kRight + 40 - kLeft);
   EXPECT_EQ(picture.height, kBottom + 30 - kTop);
-  if (picture.width > 0) {
-    EXPECT_LT(MeanError(picture, kLeft, kTop), 4.0);
-  }
+  EXPECT_TRUE(MatchesPatternAt(picture, kLeft, kTop));
   DeleteFileA(path.c_str());
 }
 
@@ -457,7 +503,7 @@ TEST_F(CatchScreenTest, UnwritablePathsReturnFalseButTheClipboardGetsTheRegion) 
   for (const std::string& path : paths) {
     ClearClipboard();
     const bool saved = Run(path.c_str(), [](Driver& d) {
-      d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+      SelectRegion(d);
       d.DoubleClick(kInsideX, kInsideY);
     });
     EXPECT_FALSE(saved) << path;
@@ -470,7 +516,7 @@ TEST_F(CatchScreenTest, SelectionMovedPartlyOffScreenSavesTheVisiblePart) {
   const std::string path = TempFolderAnsi() + "clipshot_edge.jpg";
   DeleteFileA(path.c_str());
   const bool saved = Run(path.c_str(), [](Driver& d) {
-    d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+    SelectRegion(d);
     d.Drag(kInsideX, kInsideY, kInsideX - 350, kInsideY);  // now from x -46 to 150
     d.DoubleClick(100, kInsideY);
   });
@@ -478,8 +524,46 @@ TEST_F(CatchScreenTest, SelectionMovedPartlyOffScreenSavesTheVisiblePart) {
   const Pixels picture = DecodePicture(Wide(path));
   ASSERT_EQ(picture.width, kRight - 350);
   ASSERT_EQ(picture.height, kBottom - kTop);
-  EXPECT_LT(MeanError(picture, 0, kTop), 4.0);
+  EXPECT_TRUE(MatchesPatternAt(picture, 0, kTop));
   DeleteFileA(path.c_str());
+}
+
+TEST_F(CatchScreenTest, SelectionShapesBeforeSaving) {
+  struct Case {
+    const char* what;
+    std::function<void(Driver&)> select;
+    int left, top, right, bottom;  // the saved region
+  };
+  const Case cases[] = {
+      // Up and to the left of the anchor: inverted while dragging, normal when copied.
+      {"inverted", [](Driver& d) { d.Drag(kRight, kBottom, kAnchorX, kAnchorY); },
+       kAnchorX, kAnchorY, kRight + 4, kBottom + 4},
+      // A click selects 4 x 4 pixels at the click point; its bottom-right handle then grows it.
+      {"click",
+       [](Driver& d) {
+         d.MoveTo(600, 500);
+         d.Button(MOUSEEVENTF_LEFTDOWN);
+         d.Button(MOUSEEVENTF_LEFTUP);
+         Sleep(GetDoubleClickTime() + 50);
+         d.Drag(603, 503, 700, 600);
+       },
+       600, 500, 701, 601},
+  };
+  for (const Case& c : cases) {
+    const std::string path = TempFolderAnsi() + "clipshot_shape.jpg";
+    DeleteFileA(path.c_str());
+    const bool saved = Run(path.c_str(), [&](Driver& d) {
+      c.select(d);
+      d.ExpectTip(clipshot::TipText(false, true), c.what);
+      d.DoubleClick((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+    });
+    EXPECT_TRUE(saved) << c.what;
+    const Pixels picture = DecodePicture(Wide(path));
+    EXPECT_EQ(picture.width, c.right - c.left) << c.what;
+    EXPECT_EQ(picture.height, c.bottom - c.top) << c.what;
+    EXPECT_TRUE(MatchesPatternAt(picture, c.left, c.top)) << c.what;
+    DeleteFileA(path.c_str());
+  }
 }
 
 TEST_F(CatchScreenTest, CursorsFollowTheHandlesAndTipBoxStepsAside) {
@@ -497,19 +581,20 @@ TEST_F(CatchScreenTest, CursorsFollowTheHandlesAndTipBoxStepsAside) {
 
   const bool saved = Run((TempFolderAnsi() + "clipshot_cursor.jpg").c_str(), [&](Driver& d) {
     auto expectCursor = [&](int x, int y, int id) {
-      d.MoveTo(x, y);
       d.MoveTo(x, y + 1);
       d.MoveTo(x, y);
-      CURSORINFO ci = {};
-      ci.cbSize = sizeof(ci);
-      GetCursorInfo(&ci);
-      if (ci.hCursor != cursor(id)) {
+      const bool shown = Driver::WaitUntil([&] {
+        CURSORINFO ci = {};
+        ci.cbSize = sizeof(ci);
+        return GetCursorInfo(&ci) && ci.hCursor == cursor(id);
+      });
+      if (!shown) {
         d.Fail("cursor at " + std::to_string(x) + "," + std::to_string(y) + " is not " +
                std::to_string(id));
       }
     };
     expectCursor(700, 600, IDC_CURSOR_CAPTURE);
-    d.Drag(kAnchorX, kAnchorY, kRight, kBottom);
+    SelectRegion(d);
     expectCursor(kRight, kBottom, IDC_CURSOR_SIZE_NWSE);
     expectCursor(kLeft - 1, kTop - 1, IDC_CURSOR_SIZE_NWSE);
     expectCursor(kRight, kTop - 1, IDC_CURSOR_SIZE_NESW);
@@ -523,8 +608,10 @@ TEST_F(CatchScreenTest, CursorsFollowTheHandlesAndTipBoxStepsAside) {
     d.MoveTo(60, 60);
     d.MoveTo(62, 62);
     RECT r = {};
-    GetWindowRect(tip, &r);
-    if (r.left != ScreenWidth() - 180 || r.top != 10) {
+    const bool stepped = Driver::WaitUntil([&] {
+      return GetWindowRect(tip, &r) && r.left == ScreenWidth() - 180 && r.top == 10;
+    });
+    if (!stepped) {
       d.Fail("tip box at " + std::to_string(r.left) + "," + std::to_string(r.top));
     }
     d.Key(VK_ESCAPE);

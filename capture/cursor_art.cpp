@@ -80,7 +80,8 @@ void InkDoubleArrow(Pixels& p, double ux, double uy, double headWidth) {
       const double along = std::fabs(dx * ux + dy * uy);
       const double across = std::fabs(-dx * uy + dy * ux);
       const bool shaft = along <= kTip && across <= kShaft;
-      const bool head = along >= kHeadBase && along <= kTip && across <= std::min(headWidth, kTip - along + 0.3);
+      const bool head = along >= kHeadBase && along <= kTip &&
+                        across <= std::min(headWidth, kTip - along + 0.3);
       if (shaft || head) p[y * kCursorSize + x] = kBlack;
     }
   }

@@ -1,6 +1,7 @@
 // Writes the library's cursor files into the folder given on the command line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "capture/cursor_art.h"
 
@@ -13,7 +14,12 @@ int main(int argc, char** argv) {
     const std::string path = std::string(argv[1]) + "/" + art.fileName;
     const std::vector<uint8_t> bytes = clipshot::EncodeCursorFile(art);
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    bool ok = f != nullptr;
+    if (f) {
+      ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+      ok = std::fclose(f) == 0 && ok;
+    }
+    if (!ok) {
       std::fprintf(stderr, "clipshot_draw_cursors: cannot write %s\n", path.c_str());
       return 1;
     }

@@ -29,7 +29,9 @@ TEST(PictureFormat, PatternListMatchesWholeExtensionsIgnoringCase) {
       {L"jpg", true},  {L"JPEG", true}, {L"jPe", true}, {L"jfif", true}, {L"jp", false},
       {L"jpgx", false}, {L"", false},   {L"png", false}, {L"*.jpg", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(PatternsHaveExtension(jpeg, c.extension), c.match) << c.match;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PatternsHaveExtension(jpeg, c.extension), c.match) << c.match;
+  }
   EXPECT_TRUE(PatternsHaveExtension(L"*.BMP;*.DIB;*.RLE", L"rle"));
   EXPECT_FALSE(PatternsHaveExtension(L"", L"bmp"));
   EXPECT_FALSE(PatternsHaveExtension(L";;", L"bmp"));

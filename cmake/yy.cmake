@@ -46,7 +46,7 @@ endif()
 # A GoogleTest program. Natively each test case is its own ctest test; under Wine the whole
 # program is one ctest test (a Wine process start costs far more than a native one).
 # DESKTOP: the program synthesizes real input or captures the whole screen, so it must not run
-# beside another such program.
+# beside any other window-showing program: label "desktop" (the test command runs those alone).
 function(yy_add_gtest name)
   cmake_parse_arguments(ARG "DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -64,7 +64,7 @@ function(yy_add_gtest name)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS wine)
     if(ARG_DESKTOP)
-      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop LABELS "wine;desktop")
     endif()
   else()
     gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/bin"

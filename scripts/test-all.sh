@@ -42,8 +42,14 @@ for preset in $presets; do
   out="$log_dir/$preset-test.log"
   if [ "$preset" = win64 ]; then
     # One virtual display for all Windows tests; Wine keeps its server alive between programs.
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset" --timeout 300 2>&1 | tee "$out"
+    # Programs that click and type for real run afterwards, one at a time, with no other window
+    # around to take the focus or cover the screen.
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+      ctest --preset win64 --timeout 300 -LE desktop 2>&1 | tee "$1"
+      ctest --preset win64 --timeout 300 -L desktop -j1 2>&1 | tee "$2"' \
+      run "$out" "$out.desktop"
     WINEPREFIX="$root/build/win64/wineprefix" /usr/lib/wine/wineserver64 -k 2>/dev/null
+    count "$out.desktop"
   else
     ctest --preset "$preset" --timeout 300 2>&1 | tee "$out"
   fi

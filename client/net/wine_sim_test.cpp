@@ -1,5 +1,5 @@
 // The Winsock build against the native simulator (started by ctest as a fixture on
-// 127.0.0.1, ports in sim-ports.txt). Notifications arrive as real posted window messages.
+// 127.0.0.1, on free ports it reports through the file named by YY_SIM_PORTS). Notifications arrive as real posted window messages.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -25,13 +26,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kMainPort = 27810;
-constexpr int kPicturePort = 27811;
-constexpr int kControlPort = 27812;
+// The simulator's ports, written by the fixture: "main picture control".
+struct SimPorts {
+  int main = 0, picture = 0, control = 0;
+  SimPorts() {
+    const char* file = std::getenv("YY_SIM_PORTS");
+    std::ifstream in(file ? file : "");
+    in >> main >> picture >> control;
+  }
+};
+const SimPorts& Ports() {
+  static const SimPorts ports;
+  return ports;
+}
 
 // One command to the simulator's control port; its one-line answer.
 std::string Control(const std::string& line) {
-  auto c = TcpConnection::Connect("127.0.0.1", kControlPort, 5000ms);
+  auto c = TcpConnection::Connect("127.0.0.1", Ports().control, 5000ms);
   if (!c) return "error no control connection";
   const std::string out = line + "\n";
   c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
@@ -111,7 +122,7 @@ class WineSimTest : public ::testing::Test {
   static MainChannelOptions Options() {
     MainChannelOptions options;
     options.addresses = {"127.0.0.1"};
-    options.port = [] { return kMainPort; };
+    options.port = [] { return Ports().main; };
     options.connectTimeout = 5000ms;
     return options;
   }
@@ -213,7 +224,7 @@ TEST(WinePictureTest, DownloadWritesThePictureFile) {
   PictureChannel channel(PictureChannelOptions{folder.u8string()}, boxes.Sink());
   std::atomic<int> refreshed{0};
   channel.SetViewer([&] { ++refreshed; });
-  channel.SetServer("127.0.0.1", kPicturePort);
+  channel.SetServer("127.0.0.1", Ports().picture);
   channel.StartThreads();
   auto ask = std::make_unique<protocol::DownloadPicSnd>();
   ask->pictureName = "20240618123456_100001.jpg";

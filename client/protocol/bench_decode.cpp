@@ -116,10 +116,34 @@ void DecodeFrame(benchmark::State& state, std::vector<uint8_t> (*make)()) {
   decode();
   g_tracking = false;
   const size_t peak = g_peak;
-  for (auto _ : state) decode();
+  // Timed: creating and decoding the object. Freeing it is timed apart (DecodeAndFree).
+  for (auto _ : state) {
+    auto message = CreateReceived(type);
+    size_t consumed = 0;
+    if (!message->Decode(body.data() + 4, body.size() - 4, &consumed)) std::abort();
+    benchmark::DoNotOptimize(message.get());
+    state.PauseTiming();
+    message.reset();
+    state.ResumeTiming();
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
   state.counters["frame_bytes"] = static_cast<double>(frame.size());
   state.counters["peak_x_frame"] = static_cast<double>(peak) / static_cast<double>(frame.size());
+}
+
+void DecodeAndFree(benchmark::State& state, std::vector<uint8_t> (*make)()) {
+  const std::vector<uint8_t> frame = make();
+  std::vector<uint8_t> body(frame.begin() + 4, frame.end());
+  UnscrambleBody(body.data(), body.size());
+  int32_t type = 0;
+  ReadMsgType(body.data(), body.size(), &type);
+  for (auto _ : state) {
+    auto message = CreateReceived(type);
+    size_t consumed = 0;
+    if (!message->Decode(body.data() + 4, body.size() - 4, &consumed)) std::abort();
+    benchmark::DoNotOptimize(message.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
 }
 
 void Unscramble(benchmark::State& state, std::vector<uint8_t> (*make)()) {
@@ -147,6 +171,7 @@ std::vector<uint8_t> TenThousandTasks() { return TaskListFrame(10000); }
 BENCHMARK_CAPTURE(Memcpy, tasks_10000, &TenThousandTasks);
 BENCHMARK_CAPTURE(Unscramble, tasks_10000, &TenThousandTasks);
 BENCHMARK_CAPTURE(DecodeFrame, tasks_10000, &TenThousandTasks);
+BENCHMARK_CAPTURE(DecodeAndFree, tasks_10000, &TenThousandTasks);
 BENCHMARK_CAPTURE(Memcpy, max_frame_tasks, &FullTaskListFrame);
 BENCHMARK_CAPTURE(DecodeFrame, max_frame_tasks, &FullTaskListFrame);
 BENCHMARK_CAPTURE(Memcpy, max_frame_picture, &FullPictureFrame);

@@ -89,6 +89,14 @@ TEST(Hostile, MissingStringTerminator) {
   EXPECT_FALSE(DecodeExact(sys, {0x00, 'a', 'b', 'c'}));
   EXPECT_TRUE(DecodeExact(sys, {0x00, 'a', 'b', 'c', 0x00}));
   EXPECT_EQ(sys.text, "abc");
+  for (size_t length : {23u, 24u, 25u, 100u}) {  // around the short-string fast path
+    Bytes fields(1 + length, 'x');
+    fields[0] = 0x00;
+    EXPECT_FALSE(DecodeExact(sys, fields)) << length;
+    fields.push_back(0);
+    ASSERT_TRUE(DecodeExact(sys, fields)) << length;
+    EXPECT_EQ(sys.text, std::string(length, 'x'));
+  }
 }
 
 TEST(Hostile, PrimitiveReadersLeaveCursorUnchangedOnFailure) {

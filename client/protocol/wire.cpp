@@ -94,9 +94,16 @@ bool WireReader::ReadRaw(size_t count, uint8_t* out) {
 }
 
 bool WireReader::ReadString(std::string* out) {
-  const void* zero = remaining_ ? std::memchr(cursor_, 0, remaining_) : nullptr;
-  if (zero == nullptr) return false;
-  const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - cursor_);
+  // Most strings are short: look at the first bytes directly, hand longer ones to memchr.
+  size_t length = 0;
+  const size_t quick = remaining_ < 24 ? remaining_ : 24;
+  while (length < quick && cursor_[length] != 0) ++length;
+  if (length == quick) {
+    if (length == remaining_) return false;
+    const void* zero = std::memchr(cursor_ + length, 0, remaining_ - length);
+    if (zero == nullptr) return false;
+    length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - cursor_);
+  }
   out->assign(reinterpret_cast<const char*>(cursor_), length);
   cursor_ += length + 1;
   remaining_ -= length + 1;

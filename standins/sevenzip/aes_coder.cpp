@@ -67,6 +67,12 @@ AesStream::AesStream(InStream& source, const std::array<uint8_t, 32>& key, const
     : source_(source), aes_(key.data(), iv), buf_(1 << 16) {}
 
 size_t AesStream::Read(uint8_t* buf, size_t size) {
+  if (start_ == end_ && size >= 16) {  // decrypt straight into the caller's buffer
+    const size_t n = ReadFull(source_, buf, size & ~size_t(15));
+    if (n % 16 != 0) ThrowCorrupt("encrypted data is not a whole number of blocks");
+    aes_.Decrypt(buf, n);
+    return n;
+  }
   if (start_ == end_) {
     const size_t n = ReadFull(source_, buf_.data(), buf_.size());
     if (n % 16 != 0) ThrowCorrupt("encrypted data is not a whole number of blocks");

@@ -461,7 +461,7 @@ void Archive::Open(ReadOnlyFile& file, const OpenOptions& options) {
   options_ = options;
   const uint64_t fileSize = file.Size();
   // The signature header, at the start or (for archives inside other data) a little later.
-  uint8_t head[kSignatureHeaderSize];
+  uint8_t head[kSignatureHeaderSize] = {};
   bool found = false;
   std::vector<uint8_t> window;
   const uint64_t searchEnd = std::min<uint64_t>(fileSize, options.searchLimit);
@@ -727,10 +727,10 @@ std::unique_ptr<InStream> Archive::OpenFolderOf(const StreamsInfo& info, size_t 
         coder = std::make_unique<LimitStream>(*source, size);
         break;
       case kMethodLzma:
-        coder = std::make_unique<LzmaStream>(*source, c.props.data(), c.props.size(), size);
+        coder = std::make_unique<LzmaStream>(*source, c.props.data(), c.props.size(), size, options_.maxWindow);
         break;
       case kMethodLzma2:
-        coder = std::make_unique<Lzma2Stream>(*source, c.props.data(), c.props.size(), size);
+        coder = std::make_unique<Lzma2Stream>(*source, c.props.data(), c.props.size(), size, options_.maxWindow);
         break;
       case kMethodBcjX86:
         if (!c.props.empty()) throw ArchiveError(ErrorKind::kUnsupported, "BCJ with a start offset is not supported");

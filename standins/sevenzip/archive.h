@@ -68,6 +68,7 @@ struct OpenOptions {
   std::optional<std::string> password;  // UTF-8
   uint64_t maxHeaderSize = 256u << 20;   // a packed header may not unpack to more
   uint64_t searchLimit = 1u << 20;       // how far into the file to look for the signature
+  uint64_t maxWindow = 3u << 29;          // the largest LZMA window a coder may allocate (1.5 GiB)
 };
 
 class KeyCache;

@@ -24,8 +24,7 @@ size_t X86BranchDecoder::Convert(uint8_t* data, size_t size) {
   size_t i = 0;
   const size_t last = size - 5;
   while (i <= last) {
-    const uint8_t op = data[i];
-    if (op != 0xE8 && op != 0xE9) {
+    if ((data[i] & 0xFE) != 0xE8) {
       ++i;
       continue;
     }
@@ -70,6 +69,26 @@ size_t X86BranchDecoder::Convert(uint8_t* data, size_t size) {
 BcjStream::BcjStream(InStream& source) : source_(source), buf_(1 << 16) {}
 
 size_t BcjStream::Read(uint8_t* buf, size_t size) {
+  // Large reads convert in the caller's buffer: the few unconverted bytes at the end of one
+  // read are carried to the front of the next.
+  if (start_ == ready_ && size >= 64) {
+    size_t have = end_ - start_;
+    std::memmove(buf, buf_.data() + start_, have);
+    start_ = ready_ = end_ = 0;
+    for (;;) {
+      if (!sourceEnded_) {
+        const size_t n = source_.Read(buf + have, size - have);
+        if (n == 0) sourceEnded_ = true;
+        have += n;
+      }
+      size_t done = decoder_.Convert(buf, have);
+      if (sourceEnded_) done = have;  // the last few bytes pass unchanged
+      if (done == 0 && !sourceEnded_) continue;
+      std::memcpy(buf_.data(), buf + done, have - done);
+      end_ = have - done;
+      return done;
+    }
+  }
   while (start_ == ready_) {
     std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
     end_ -= start_;
@@ -81,7 +100,7 @@ size_t BcjStream::Read(uint8_t* buf, size_t size) {
       end_ += n;
     }
     ready_ = decoder_.Convert(buf_.data(), end_);
-    if (sourceEnded_) ready_ = end_;  // the last few bytes pass unchanged
+    if (sourceEnded_) ready_ = end_;
   }
   const size_t n = std::min(size, ready_ - start_);
   std::memcpy(buf, buf_.data() + start_, n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "standins/sevenzip/crc32.h"
 #include "standins/sevenzip/file_sys.h"
@@ -28,12 +29,14 @@ class Extractor {
       return result_;
     }
     try {
-      OpenOptions open;
+      OpenOptions open = options_.limits;
       open.password = options_.password;
       archive_.Open(file, open);
       Plan();
       WriteFolders();
       FinishDirectories();
+    } catch (const std::bad_alloc&) {
+      Fatal(ErrorKind::kMemory, "not enough memory");
     } catch (const ArchiveError& e) {
       if (e.kind() == ErrorKind::kCancelled) {
         result_.cancelled = true;
@@ -54,9 +57,10 @@ class Extractor {
     callback_.OnMessage("ERROR: " + what);
   }
 
-  void ItemError(ErrorKind kind, const Item& item, const std::string& what) {
+  void ItemError(ErrorKind kind, const Item& item, const std::string& what, bool skippedOnly = false) {
     if (!result_.fatal && result_.errors == 0) result_.firstError = kind;
     ++result_.errors;
+    if (skippedOnly) ++result_.warnings;
     callback_.OnMessage("ERROR: " + item.name + ": " + what);
   }
 
@@ -74,7 +78,7 @@ class Extractor {
       std::string reason;
       const auto parts = SafeItemPath(item.name, &reason);
       if (!parts) {
-        ItemError(ErrorKind::kCorrupt, item, "skipped, unsafe name (" + reason + ")");
+        ItemError(ErrorKind::kCorrupt, item, "skipped, unsafe name (" + reason + ")", true);
         continue;
       }
       Target& t = targets_[i];
@@ -167,7 +171,7 @@ class Extractor {
         ItemError(ErrorKind::kIo, item, "a folder or special file is in the way");
         writable = false;
       } else if (kind == PathKind::kFile && !options_.overwrite) {
-        ItemError(ErrorKind::kIo, item, "already exists (not overwritten)");
+        ItemError(ErrorKind::kIo, item, "already exists (not overwritten)", true);
         writable = false;
       } else {
         const size_t slash = target.path.find_last_of("/\\");
@@ -270,7 +274,7 @@ ExtractResult Extract(const std::string& archivePath, const ExtractOptions& opti
 int ExitCodeOf(const ExtractResult& r) {
   if (r.cancelled) return 255;
   if (r.fatal) return 2;
-  if (r.errors) return r.firstError == ErrorKind::kCorrupt ? 1 : 2;
+  if (r.errors) return r.errors > r.warnings ? 2 : 1;
   return 0;
 }
 

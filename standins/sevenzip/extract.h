@@ -20,6 +20,7 @@ struct ExtractOptions {
   std::vector<std::string> include, exclude;  // wildcard lists; no includes means everything
   std::optional<std::string> password;        // UTF-8
   bool overwrite = false;  // replace existing files (otherwise they are reported and kept)
+  OpenOptions limits;      // header and window limits (its password is not used)
 };
 
 struct FileProgress {
@@ -44,6 +45,7 @@ class ExtractCallback {
 struct ExtractResult {
   uint64_t files = 0, folders = 0, bytes = 0;
   int errors = 0;         // items that failed, were refused as unsafe, or already existed
+  int warnings = 0;       // of those, the ones only skipped (unsafe names, existing files)
   bool fatal = false;     // the archive itself could not be opened or read
   bool cancelled = false;
   ErrorKind firstError = ErrorKind::kIo;  // meaningful when errors > 0 or fatal
@@ -55,8 +57,8 @@ struct ExtractResult {
 // renamed over it only when complete and correct.
 ExtractResult Extract(const std::string& archivePath, const ExtractOptions& options, ExtractCallback& callback);
 
-// Maps a result onto 7-Zip's exit codes: 0 ok, 1 warning (some items skipped), 2 fatal error,
-// 255 stopped by the user.
+// Maps a result onto 7-Zip's exit codes: 0 ok, 1 warning (items only skipped), 2 error (the
+// archive, or some item's data, could not be read or written), 255 stopped by the caller.
 int ExitCodeOf(const ExtractResult& result);
 
 // Joins a folder and a relative path with the platform separator.

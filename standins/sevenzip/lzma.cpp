@@ -125,15 +125,31 @@ LzmaDecoder::Status LzmaDecoder::Run(size_t outLimit, const uint8_t** inOut, con
     }
     return b;
   };
+  // The bits of literals, lengths and distances are close to random, so they are decoded without
+  // branches: the outcome becomes a mask (all ones for 1) that selects the new range, code and
+  // probability.
+  auto bitMask = [&](uint16_t* p) SZ_INLINE -> uint32_t {
+    const uint32_t prob = *p;
+    const uint32_t bound = (range >> 11) * prob;
+    const uint32_t mask = 0u - uint32_t(code >= bound);
+    range = ((range - bound) & mask) | (bound & ~mask);
+    code -= bound & mask;
+    *p = uint16_t(prob + ((((2048 - prob) >> 5) & ~mask)) - ((prob >> 5) & mask));
+    if (range < kTopValue) {
+      range <<= 8;
+      code = (code << 8) | *in++;
+    }
+    return mask;
+  };
   auto tree = [&](uint16_t* p, unsigned numBits) SZ_INLINE -> unsigned {
     unsigned m = 1;
-    for (unsigned i = 0; i < numBits; ++i) m = (m << 1) | bit(p + m);
+    for (unsigned i = 0; i < numBits; ++i) m = (m << 1) - bitMask(p + m);
     return m - (1u << numBits);
   };
   auto reverseTree = [&](uint16_t* p, unsigned numBits) SZ_INLINE -> unsigned {
     unsigned m = 1, symbol = 0;
     for (unsigned i = 0; i < numBits; ++i) {
-      const unsigned b = bit(p + m);
+      const unsigned b = bitMask(p + m) & 1;
       m = (m << 1) | b;
       symbol |= b << i;
     }
@@ -180,20 +196,20 @@ LzmaDecoder::Status LzmaDecoder::Run(size_t outLimit, const uint8_t** inOut, con
                       0x300 * ((((base + uint32_t(pos)) & lpMask) << lc) + (prev >> (8 - lc)));
       unsigned symbol = 1;
       if (state < 7) {
-        do symbol = (symbol << 1) | bit(lit + symbol);
-        while (symbol < 0x100);
+        for (int i = 0; i < 8; ++i) symbol = (symbol << 1) - bitMask(lit + symbol);
       } else {
         const size_t src = pos > rep0 ? pos - rep0 - 1 : pos + winSize - rep0 - 1;
+        // While the decoded bits agree with the byte at rep0, its next bit selects one of two
+        // extra model sets (offset 0x100 or 0x200); after the first disagreement, none.
         unsigned match = win[src];
-        // Follow the byte at rep0 while the decoded bits agree with it.
-        do {
-          const unsigned matchBit = (match >> 7) & 1;
+        unsigned offs = 0x100;
+        for (int i = 0; i < 8; ++i) {
           match <<= 1;
-          const unsigned b = bit(lit + 0x100 + (matchBit << 8) + symbol);
-          symbol = (symbol << 1) | b;
-          if (b != matchBit) break;
-        } while (symbol < 0x100);
-        while (symbol < 0x100) symbol = (symbol << 1) | bit(lit + symbol);
+          const unsigned matchBit = match & offs;
+          const uint32_t mask = bitMask(lit + offs + matchBit + symbol);
+          symbol = (symbol << 1) - mask;
+          offs &= ~(matchBit ^ mask);
+        }
       }
       win[pos++] = uint8_t(symbol);
       state = kNextAfterLiteral[state];
@@ -300,23 +316,26 @@ namespace {
 constexpr size_t kInputBuffer = 1 << 20;
 constexpr size_t kInputPad = LzmaDecoder::kMaxSymbolInput;
 
-size_t WindowFor(uint64_t dictSize, uint64_t outSize) {
+// The window needs the dictionary, but never more than the whole output.
+size_t WindowFor(uint64_t dictSize, uint64_t outSize, uint64_t maxWindow) {
   uint64_t w = std::max<uint64_t>(dictSize, 4096);
   w = std::min(w, outSize);
-  if (w > SIZE_MAX / 2) throw ArchiveError(ErrorKind::kMemory, "LZMA dictionary too large");
+  if (w > SIZE_MAX / 2 || w > maxWindow) throw ArchiveError(ErrorKind::kMemory, "LZMA dictionary too large");
   return size_t(w ? w : 1);
 }
 
 }  // namespace
 
-LzmaStream::LzmaStream(InStream& source, const uint8_t* props, size_t propsSize, uint64_t outSize)
+LzmaStream::LzmaStream(InStream& source, const uint8_t* props, size_t propsSize, uint64_t outSize,
+                       uint64_t maxWindow)
     : source_(source), remaining_(outSize) {
   if (propsSize < 5 || props[0] >= 9 * 5 * 5) ThrowCorrupt("bad LZMA properties");
   const unsigned d = props[0];
   const uint32_t dict = uint32_t(props[1]) | uint32_t(props[2]) << 8 | uint32_t(props[3]) << 16 |
                         uint32_t(props[4]) << 24;
-  decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize), 12);
-  if (!decoder_->SetProperties(d % 9, (d / 9) % 5, d / 45)) ThrowCorrupt("bad LZMA properties");
+  const unsigned lc = d % 9, lp = (d / 9) % 5, pb = d / 45;
+  decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize, maxWindow), lc + lp);
+  if (!decoder_->SetProperties(lc, lp, pb)) ThrowCorrupt("bad LZMA properties");
   decoder_->ResetState();
   in_.resize(kInputBuffer + kInputPad);
 }
@@ -375,12 +394,13 @@ size_t LzmaStream::Read(uint8_t* buf, size_t size) {
 
 // ---------------------------------------------------------------------------------------------
 
-Lzma2Stream::Lzma2Stream(InStream& source, const uint8_t* props, size_t propsSize, uint64_t outSize)
+Lzma2Stream::Lzma2Stream(InStream& source, const uint8_t* props, size_t propsSize, uint64_t outSize,
+                         uint64_t maxWindow)
     : source_(source), remaining_(outSize) {
   if (propsSize < 1 || props[0] > 40) ThrowCorrupt("bad LZMA2 properties");
   const unsigned p = props[0];
   const uint64_t dict = p == 40 ? 0xFFFFFFFFull : uint64_t(2 | (p & 1)) << (p / 2 + 11);
-  decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize), 4);
+  decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize, maxWindow), 4);
   in_.resize(kInputBuffer + kInputPad);
 }
 

@@ -66,7 +66,8 @@ class LzmaDecoder {
 // LZMA with the 5-byte 7z properties (lc/lp/pb byte, dictionary size) and a known output size.
 class LzmaStream : public InStream {
  public:
-  LzmaStream(InStream& source, const uint8_t* props, size_t propsSize, uint64_t outSize);
+  LzmaStream(InStream& source, const uint8_t* props, size_t propsSize, uint64_t outSize,
+             uint64_t maxWindow = UINT64_MAX);
   size_t Read(uint8_t* buf, size_t size) override;
 
  private:
@@ -87,7 +88,8 @@ class LzmaStream : public InStream {
 // LZMA2 with its 1-byte 7z property (dictionary size) and a known output size.
 class Lzma2Stream : public InStream {
  public:
-  Lzma2Stream(InStream& source, const uint8_t* props, size_t propsSize, uint64_t outSize);
+  Lzma2Stream(InStream& source, const uint8_t* props, size_t propsSize, uint64_t outSize,
+              uint64_t maxWindow = UINT64_MAX);
   size_t Read(uint8_t* buf, size_t size) override;
 
  private:

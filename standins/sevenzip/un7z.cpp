@@ -6,6 +6,7 @@
 // Exit codes: 0 ok, 1 warning (items skipped), 2 error, 7 bad command line, 255 stopped.
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ int List(const std::string& path, const ExtractOptions& options) {
   } catch (const sevenzip::ArchiveError& e) {
     std::fprintf(stderr, "ERROR: %s\n", e.what());
     return 2;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "ERROR: not enough memory\n");
+    return 8;
   }
 }
 

@@ -1,11 +1,14 @@
 // Fills and paints a 10,000-row, 6-column list of the toolkit and a native ListView with the same
 // rows, in one run, and prints the times (median of several rounds). Run under Wine or Windows:
-//   duilib_list_bench.exe [rows] [rounds]
+//   duilib_list_bench.exe [rows] [rounds] [redraw]
+// The native list is filled with redraw switched off (WM_SETREDRAW), its fastest way; "redraw"
+// adds a run that leaves redraw on (very slow under Wine: every insert repaints).
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -47,7 +50,7 @@ std::wstring Cell(int i, int c, bool html) {
       else swprintf(buf, 96, L"%d", 100000 + i);
       break;
     case 2: swprintf(buf, 96, L"tb_\u5c0f\u53f7%05d", i); break;
-    case 3: swprintf(buf, 96, L"%s", (i % 3) ? L"\u8fdb\u884c\u4e2d" : L"\u5df2\u4ed8\u6b3e"); break;
+    case 3: swprintf(buf, 96, L"%ls", (i % 3) ? L"\u8fdb\u884c\u4e2d" : L"\u5df2\u4ed8\u6b3e"); break;
     case 4: swprintf(buf, 96, L"2016-04-%02d %02d:%02d:%02d", 1 + i % 28, i % 24, i % 60, (i * 7) % 60); break;
     default: swprintf(buf, 96, L"%0.2f", i * 1.25); break;
   }
@@ -190,6 +193,7 @@ Times Median(std::vector<Times> runs) {
 int main(int argc, char** argv) {
   int rows = argc > 1 ? atoi(argv[1]) : 10000;
   int rounds = argc > 2 ? atoi(argv[2]) : 5;
+  bool withRedraw = argc > 3 && strcmp(argv[3], "redraw") == 0;
   if (rows <= 0 || rounds <= 0) return 2;
   INITCOMMONCONTROLSEX icc = {};
   icc.dwSize = sizeof icc;
@@ -199,21 +203,23 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     plain.push_back(RunToolkit(rows, false));
     html.push_back(RunToolkit(rows, true));
-    native.push_back(RunListView(rows, false));
+    if (withRedraw) native.push_back(RunListView(rows, false));
     nativeNoRedraw.push_back(RunListView(rows, true));
   }
   struct Line {
     const char* name;
     Times t;
-  } lines[] = {{"toolkit list, plain text", Median(plain)},
-               {"toolkit list, HTML links", Median(html)},
-               {"native ListView", Median(native)},
-               {"native ListView, redraw off", Median(nativeNoRedraw)}};
+  };
+  std::vector<Line> lines = {{"toolkit list, plain text", Median(plain)},
+                             {"toolkit list, HTML links", Median(html)},
+                             {"native ListView, redraw off", Median(nativeNoRedraw)}};
+  if (withRedraw) lines.push_back({"native ListView, redraw on", Median(native)});
   printf("%d rows x 6 columns, median of %d rounds (ms)\n", rows, rounds);
   printf("%-30s %10s %10s %12s %10s\n", "", "fill", "paint", "fill+paint", "50 scrolls");
   for (const Line& l : lines)
     printf("%-30s %10.1f %10.1f %12.1f %10.1f\n", l.name, l.t.fill, l.t.paint, l.t.fill + l.t.paint, l.t.scroll);
-  double ratio = (lines[1].t.fill + lines[1].t.paint) / (lines[2].t.fill + lines[2].t.paint);
-  printf("toolkit (HTML) / native fill+paint: %.2f\n", ratio);
+  auto total = [](const Times& t) { return t.fill + t.paint; };
+  printf("fill+paint vs native (redraw off): plain %.2fx, HTML %.2fx\n", total(lines[0].t) / total(lines[2].t),
+         total(lines[1].t) / total(lines[2].t));
   return 0;
 }

@@ -53,13 +53,12 @@ DWORD CALLBACK StreamInCallback(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* 
 }
 
 // Puts text into a rich edit as plain Unicode text: RTF is never interpreted.
-void StreamPlainText(HWND hwnd, const std::wstring& text, bool replaceSelection) {
+void StreamPlainText(HWND hwnd, const std::wstring& text) {
   StreamSource src = {&text, 0};
   EDITSTREAM es = {};
   es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
   es.pfnCallback = StreamInCallback;
-  WPARAM flags = SF_TEXT | SF_UNICODE | (replaceSelection ? SFF_SELECTION : 0);
-  SendMessageW(hwnd, EM_STREAMIN, flags, reinterpret_cast<LPARAM>(&es));
+  SendMessageW(hwnd, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&es));
 }
 
 }  // namespace
@@ -284,7 +283,7 @@ void CRichEditUI::CreateNativeWindow() {
   cf.dwMask = CFM_COLOR;
   cf.crTextColor = render::ToColorRef(CurrentTextColor());
   SendMessageW(m_hwndEdit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
-  if (!m_sText.empty()) StreamPlainText(m_hwndEdit, m_sText, false);
+  if (!m_sText.empty()) StreamPlainText(m_hwndEdit, m_sText);
   EnableWindow(m_hwndEdit, m_bEnabled);
 }
 
@@ -325,7 +324,7 @@ std::wstring CRichEditUI::GetText() const {
 
 void CRichEditUI::SetText(const std::wstring& text) {
   m_sText = text;
-  if (m_hwndEdit) StreamPlainText(m_hwndEdit, text, false);
+  if (m_hwndEdit) StreamPlainText(m_hwndEdit, text);
   Invalidate();
 }
 
@@ -347,7 +346,7 @@ void CRichEditUI::AppendText(const std::wstring& text) {
   // Streaming into the selection is not honoured by every rich edit version: rewrite the whole
   // text, which is always read as plain text.
   std::wstring all = GetText() + text;
-  StreamPlainText(m_hwndEdit, all, false);
+  StreamPlainText(m_hwndEdit, all);
   SelectEnd(m_hwndEdit);
 }
 

@@ -120,7 +120,13 @@ void CLabelUI::PaintLabelText(HDC hDC, DWORD color, RECT rc) {
   render::DrawHtml(hDC, pieces, font, m_pManager->GetUnderlineFont(font), color, link, m_iHotLink, m_dwLinkHoverColor);
 }
 
-void CLabelUI::PaintText(HDC hDC) { PaintLabelText(hDC, CurrentTextColor(), TextRect()); }
+void CLabelUI::PaintText(HDC hDC) {
+  // Text padding may move the text outside the label (a scrolling announcement): keep it inside.
+  int saved = SaveDC(hDC);
+  IntersectClipRect(hDC, m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom);
+  PaintLabelText(hDC, CurrentTextColor(), TextRect());
+  RestoreDC(hDC, saved);
+}
 
 void CLabelUI::DoEvent(TEventUI& event) {
   switch (event.Type) {

@@ -207,6 +207,7 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
     }
     m_pHeader = header;
     header->SetManager(m_pManager, this, true);
+    if (m_bHeaderHidden) header->SetVisible(false);
     NeedUpdate();
     return true;
   }
@@ -218,7 +219,7 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
   if (iIndex + 1 == static_cast<int>(m_rows.size())) row->SetIndex(iIndex);
   else Reindex(iIndex);
   if (m_iCurSel >= iIndex && iIndex + 1 != static_cast<int>(m_rows.size())) ++m_iCurSel;
-  UpdateScrollRange();
+  m_bRangeDirty = true;
   Invalidate();
   return true;
 }
@@ -244,7 +245,7 @@ bool CListUI::RemoveAt(int iIndex) {
   row->SetOwner(nullptr);
   if (m_pManager) m_pManager->AddDelayedCleanup(row);
   else delete row;
-  UpdateScrollRange();
+  m_bRangeDirty = true;
   Invalidate();
   return true;
 }
@@ -260,8 +261,24 @@ void CListUI::RemoveAll() {
   m_iCurSel = m_iHotRow = m_iAnchor = -1;
   m_iPendingLinkRow = -1;
   if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetScrollPos(0);
-  UpdateScrollRange();
+  m_bRangeDirty = true;
   Invalidate();
+}
+
+void CListUI::Invalidate() {
+  if (m_bPaintQueued || !m_pManager || !IsVisible()) return;
+  m_bPaintQueued = true;
+  m_pManager->Invalidate(m_rcItem);
+}
+
+int CListUI::GetScrollPos() const {
+  const_cast<CListUI*>(this)->UpdateScrollRange();
+  return CContainerUI::GetScrollPos();
+}
+
+int CListUI::GetScrollRange() const {
+  const_cast<CListUI*>(this)->UpdateScrollRange();
+  return CContainerUI::GetScrollRange();
 }
 
 void CListUI::SetItemShowHtml(bool bShowHtml) {
@@ -385,7 +402,8 @@ void CListUI::ColumnBounds(int iColumn, int* left, int* right) const {
 }
 
 void CListUI::UpdateScrollRange() {
-  if (!m_pVerticalScrollBar) return;
+  if (!m_pVerticalScrollBar || !m_bRangeDirty) return;
+  m_bRangeDirty = false;
   RECT body = BodyRect();
   int view = body.bottom - body.top;
   int content = static_cast<int>(m_rows.size()) * m_nItemHeight;
@@ -417,6 +435,7 @@ void CListUI::SetPos(RECT rc) {
   if (m_pVerticalScrollBar) {
     m_pVerticalScrollBar->SetVisible(need);
     m_pVerticalScrollBar->SetPos(RECT{inner.right - CScrollBarUI::DefaultWidth(), bodyTop, inner.right, inner.bottom});
+    m_bRangeDirty = true;
     UpdateScrollRange();
   }
 }
@@ -444,6 +463,7 @@ void CListUI::EnsureVisible(int iIndex) {
 
 void CListUI::SetScrollPos(int pos) {
   if (!m_pVerticalScrollBar) return;
+  UpdateScrollRange();
   int old = m_pVerticalScrollBar->GetScrollPos();
   m_pVerticalScrollBar->SetScrollPos(pos);
   if (m_pVerticalScrollBar->GetScrollPos() != old) {
@@ -656,6 +676,7 @@ void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
 
 void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   m_bPaintQueued = false;
+  UpdateScrollRange();
   RECT tmp;
   if (!IntersectRect(&tmp, &rcPaint, &m_rcItem)) return;
   PaintBkColor(hDC);
@@ -697,7 +718,8 @@ void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
   else if (name == L"itemshowvline") m_bShowVLines = ParseBool(value);
   else if (name == L"multiselect" || name == L"multiexpanding") m_bMultiSelect = ParseBool(value);
   else if (name == L"header") {
-    if (m_pHeader) m_pHeader->SetVisible(value != L"hidden");
+    m_bHeaderHidden = value == L"hidden";
+    if (m_pHeader) m_pHeader->SetVisible(!m_bHeaderHidden);
   } else if (name == L"vscrollbar") {
   } else CContainerUI::SetAttribute(name, value);
 }

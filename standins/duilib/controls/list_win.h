@@ -154,6 +154,10 @@ class UILIB_API CListUI : public CContainerUI {
 
   // For rows: invalidate one row.
   void InvalidateRow(int iIndex);
+  // One invalidation per paint: filling thousands of rows asks the window once.
+  void Invalidate() override;
+  int GetScrollPos() const;
+  int GetScrollRange() const;
 
  private:
   struct Hit {
@@ -171,6 +175,8 @@ class UILIB_API CListUI : public CContainerUI {
   CListHeaderUI* m_pHeader = nullptr;
   std::vector<CListElementUI*> m_rows;
   bool m_bPaintQueued = false;
+  bool m_bRangeDirty = true;
+  bool m_bHeaderHidden = false;
   int m_iPendingLinkRow = -1;
   int m_iPendingLink = -1;
   bool m_bShowHtml = false;

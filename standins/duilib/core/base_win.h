@@ -18,10 +18,9 @@ class CControlUI;
 class CPaintManagerUI;
 
 // A high-level notification, delivered to every registered INotifyUI. Types sent by the toolkit:
-// "windowinit" (after the first layout), "click", "selectchanged", "itemselect" (wParam = new
-// index), "itemactivate" (wParam = index), "itemclick", "link" (wParam = index of the link within
-// the label or list row), "timer" (wParam = timer id), "textchanged", "setfocus", "killfocus",
-// "dropdown".
+// "windowinit" (after the first paint), "click", "selectchanged", "itemselect" (wParam = new
+// index), "itemactivate" (wParam = index), "link" (wParam = index of the link within the label or
+// list row), "timer" (wParam = timer id), "textchanged", "setfocus", "killfocus", "dropdown".
 struct TNotifyUI {
   std::wstring sType;
   CControlUI* pSender = nullptr;

@@ -283,7 +283,6 @@ struct Slot {
   SIZE size;
   RECT pad;
 };
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 }  // namespace
 
 int CVerticalLayoutUI::LayoutChildren(RECT rc) {
@@ -367,7 +366,6 @@ int CHorizontalLayoutUI::LayoutChildren(RECT rc) {
     maxBottom = std::max<int>(maxBottom, static_cast<int>(top + h + s.pad.bottom));
     x = left + w + s.pad.right + m_iChildPadding;
   }
-  (void)Clamp;
   return maxBottom - rc.top;
 }
 

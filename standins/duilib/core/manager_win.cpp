@@ -535,6 +535,23 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
       return true;
     }
   }
+  if (uMsg == WM_KEYDOWN && wParam == VK_TAB) return MoveFocus(GetKeyState(VK_SHIFT) < 0);
+  return false;
+}
+
+bool CPaintManagerUI::MoveFocus(bool backwards) {
+  CControlUI* current = FindNativeHost(::GetFocus());
+  const int count = static_cast<int>(m_aNativeHosts.size());
+  if (!current || count < 2) return false;
+  int at = static_cast<int>(std::find(m_aNativeHosts.begin(), m_aNativeHosts.end(), current) - m_aNativeHosts.begin());
+  for (int step = 1; step < count; ++step) {
+    CControlUI* next = m_aNativeHosts[static_cast<size_t>((at + (backwards ? count - step : step)) % count)];
+    HWND hwnd = next->GetNativeWindow();
+    if (!hwnd || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) || !next->IsEnabled()) continue;
+    SetFocus(next);
+    if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_MULTILINE)) ::SendMessageW(hwnd, EM_SETSEL, 0, -1);
+    return true;
+  }
   return false;
 }
 

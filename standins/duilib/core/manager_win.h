@@ -130,6 +130,8 @@ class UILIB_API CPaintManagerUI {
   };
   void Paint();
   void SyncNativeHosts();
+  // Tab and Shift+Tab move the keyboard focus between the edits, in layout order.
+  bool MoveFocus(bool backwards);
   void SetHot(CControlUI* pControl, POINT pt);
   void ShowToolTip(CControlUI* pControl, POINT pt);
   void HideToolTip();

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "standins/duilib/tests/test_window_win.h"
+#include "standins/duilib/testsupport/test_window_win.h"
 
 namespace duitest {
 namespace {

@@ -2,9 +2,11 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
-#include "standins/duilib/tests/test_window_win.h"
+#include "standins/duilib/testsupport/test_window_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace duitest {
@@ -56,8 +58,19 @@ class Controls : public ::testing::Test {
   TestWindow w{kControls};
 };
 
+class CountingNotifier : public INotifyUI {
+ public:
+  std::vector<std::wstring> types;
+  void Notify(TNotifyUI& msg) override { types.push_back(msg.sType + L":" + msg.pSender->GetName()); }
+};
+
 TEST_F(Controls, ButtonsClickOnlyWhenEnabledAndVisible) {
+  CountingNotifier second;
+  EXPECT_TRUE(w.pm.AddNotifier(&second));
+  EXPECT_FALSE(w.pm.AddNotifier(&second));
   EXPECT_TRUE(CUIAutomation::Click(w.pm, L"BtnA"));
+  EXPECT_EQ(second.types, std::vector<std::wstring>{L"click:BtnA"});  // every notifier gets it
+  EXPECT_TRUE(w.pm.RemoveNotifier(&second));
   EXPECT_FALSE(CUIAutomation::Click(w.pm, L"BtnOff"));
   EXPECT_FALSE(CUIAutomation::Click(w.pm, L"BtnHidden"));
   EXPECT_FALSE(CUIAutomation::Click(w.pm, L"Missing"));
@@ -191,6 +204,26 @@ TEST_F(Controls, PreMessageFilterSeesEnterInAnyEdit) {
   Pump(30);
   EXPECT_EQ(filter.presses, 3);
   w.pm.RemovePreMessageFilter(&filter);
+}
+
+TEST_F(Controls, TabMovesFocusBetweenEditsAndHoverShowsTooltips) {
+  auto native = [&](const wchar_t* name) { return w.Get<CEditUI>(name, L"Edit")->GetNativeWindow(); };
+  CUIAutomation::TypeText(w.pm, L"EdPlain", L"x");
+  EXPECT_EQ(GetFocus(), native(L"EdPlain"));
+  CUIAutomation::PressKey(w.pm, L"EdPlain", VK_TAB);
+  EXPECT_EQ(GetFocus(), native(L"EdPwd"));
+  EXPECT_EQ(w.pm.GetFocus(), w.Find(L"EdPwd"));
+
+  auto* button = w.Find(L"BtnA");
+  button->SetToolTip(L"发布任务");
+  POINT pt = Center(L"BtnA");
+  SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+  SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(pt.x, pt.y));
+  HWND tip = FindWindowW(TOOLTIPS_CLASSW, nullptr);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  SendMessageW(w.GetHWND(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 TEST_F(Controls, RichEditTakesPlainTextAndScrolls) {

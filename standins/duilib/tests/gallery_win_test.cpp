@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "standins/duilib/gallery/gallery_win.h"
-#include "standins/duilib/tests/test_window_win.h"
+#include "standins/duilib/testsupport/test_window_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace duitest {

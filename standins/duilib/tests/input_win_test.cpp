@@ -1,7 +1,7 @@
 // A real mouse click, synthesised with SendInput at a control's screen position, reaches Notify.
 #include <gtest/gtest.h>
 
-#include "standins/duilib/tests/test_window_win.h"
+#include "standins/duilib/testsupport/test_window_win.h"
 
 namespace duitest {
 namespace {

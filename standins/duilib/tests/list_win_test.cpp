@@ -2,7 +2,7 @@
 // scrolling, and a row removed from within its own notification.
 #include <gtest/gtest.h>
 
-#include "standins/duilib/tests/test_window_win.h"
+#include "standins/duilib/testsupport/test_window_win.h"
 
 namespace duitest {
 namespace {

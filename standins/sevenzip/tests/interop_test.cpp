@@ -59,7 +59,9 @@ TEST(Interop, WrongOrMissingPasswordFailsAndLeavesNoFiles) {
       // Only empty files and folders (which need no decoding) may exist; no data file, no temp.
       std::error_code ec;
       for (auto& e : fs::recursive_directory_iterator(out / "x", ec)) {
-        if (e.is_regular_file()) EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path();
+        if (e.is_regular_file()) {
+          EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path();
+        }
       }
     }
   }
@@ -151,6 +153,23 @@ TEST(Interop, ExistingFilesAreKeptWithoutOverwrite) {
   o.overwrite = true;
   EXPECT_TRUE(RunExtract(ArchivePath("lzma"), o).ok());
   EXPECT_EQ(ReadAll(out / "x/text.txt"), ReadAll(DataDir() + "/src/text.txt"));
+}
+
+TEST(Interop, ArchiveBehindAPrefixAsTheInstallerStagesIt) {
+  // The staged payload: start marker and 0x01, the archive, end marker and 0x01.
+  ScratchDir work;
+  const std::string staged =
+      std::string("SHA-mark=7zipdataA\x01") + ReadAll(ArchivePath("lzma")) + "SHA-mark=7zipdataB\x01";
+  WriteAll(work / "payload.7zsha", staged);
+  ExtractOptions o;
+  o.destination = work / "x";
+  ASSERT_TRUE(RunExtract(work / "payload.7zsha", o).ok());
+  EXPECT_EQ(TreeDiff(Snapshot(work / "x"), Snapshot(DataDir() + "/src")), "");
+  // A signature with its second byte changed (the configuration block before repair) is refused.
+  std::string broken = ReadAll(ArchivePath("lzma"));
+  broken[1] = 'Z';
+  WriteAll(work / "broken.7z", broken);
+  EXPECT_EQ(RunExtract(work / "broken.7z", o).firstError, ErrorKind::kNotArchive);
 }
 
 TEST(Interop, TruncatedArchivesFailCleanly) {

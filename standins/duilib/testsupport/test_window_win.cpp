@@ -1,4 +1,4 @@
-#include "standins/duilib/tests/test_window_win.h"
+#include "standins/duilib/testsupport/test_window_win.h"
 
 namespace duitest {
 

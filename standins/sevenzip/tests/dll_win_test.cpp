@@ -1,0 +1,236 @@
+// 7-zip32.dll under Wine, driven as the installer drives it: loaded by name, SevenZip called with
+// the installer's exact command lines, a progress callback registered, the destination a folder
+// below a drive letter. The archives come from 7-Zip (built by the test fixture) and from the
+// test writer (hostile names).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "standins/sevenzip/sevenzip_api_win.h"
+#include "standins/sevenzip/tests/test_archive_writer.h"
+
+namespace {
+
+using SevenZipFn = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+using SetOwnerFn = BOOL(WINAPI*)(HWND, LPARCHIVERPROC);
+
+struct Library {
+  HMODULE module = LoadLibraryA("7-zip32.dll");
+  SevenZipFn run = module ? reinterpret_cast<SevenZipFn>(reinterpret_cast<void*>(GetProcAddress(module, "SevenZip"))) : nullptr;
+  SetOwnerFn setOwner =
+      module ? reinterpret_cast<SetOwnerFn>(reinterpret_cast<void*>(GetProcAddress(module, "SevenZipSetOwnerWindowEx"))) : nullptr;
+  ~Library() {
+    if (module) FreeLibrary(module);
+  }
+};
+
+// The fixture's data folder on the Unix side, seen through Wine's Z: drive.
+std::string DataDir() {
+  std::string d = "Z:" SEVENZIP_TEST_DATA;
+  for (char& c : d)
+    if (c == '/') c = '\\';
+  return d;
+}
+
+// The command line exactly as the installer writes it.
+std::string InstallerCommand(bool keepFolders, const std::string& archive, const std::string& dest,
+                             const std::vector<std::string>& include, const std::string& password,
+                             const std::vector<std::string>& exclude) {
+  std::string c = keepFolders ? "x " : "e ";
+  c += " \"" + archive + "\" -hide -y \"" + dest + "\" ";
+  std::vector<std::string> items = exclude.empty() ? include : exclude;
+  if (items.empty()) {
+    c += "*";
+  } else {
+    for (auto& i : items) c += "\"" + i + "\" ";
+  }
+  c += " -p\"" + password + "\"";
+  for (auto& x : exclude) c += " * -x!\"" + x + "\" ";
+  return c;
+}
+
+// Relative path (GBK, '\') -> "D" or "F " + contents, below root.
+void Walk(const std::wstring& root, const std::wstring& rel, std::map<std::string, std::string>* out) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((root + L"\\" + rel + (rel.empty() ? L"*" : L"\\*")).c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring r = rel.empty() ? name : rel + L"\\" + name;
+    const std::string key = yy::WideToUtf8(r).value_or("?");
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      (*out)[key] = "D";
+      Walk(root, r, out);
+    } else {
+      std::string data;
+      HANDLE f = CreateFileW((root + L"\\" + r).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      char buf[65536];
+      DWORD got = 0;
+      while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, nullptr) && got) data.append(buf, got);
+      if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+      (*out)[key] = "F " + data;
+    }
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+std::map<std::string, std::string> Tree(const std::string& rootGbk) {
+  std::map<std::string, std::string> out;
+  Walk(yy::GbkToWideLossy(rootGbk), L"", &out);
+  return out;
+}
+
+void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring p = path + L"\\" + name;
+      SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(p);
+      else
+        DeleteFileW(p.c_str());
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryW(path.c_str());
+}
+
+struct Progress {
+  std::vector<std::string> changes;  // the file named by each call that names a new file
+  int calls = 0;
+  bool sizesConsistent = true;
+  UINT message = 0;
+};
+Progress* g_progress = nullptr;
+
+BOOL CALLBACK OnProgress(HWND, UINT message, UINT state, LPVOID data) {
+  auto* info = static_cast<EXTRACTINGINFOEX*>(data);
+  ++g_progress->calls;
+  g_progress->message = message;
+  const std::string name = info->exinfo.szDestFileName;
+  if (g_progress->changes.empty() || g_progress->changes.back() != name) g_progress->changes.push_back(name);
+  if (info->exinfo.dwWriteSize > info->exinfo.dwFileSize) g_progress->sizesConsistent = false;
+  if (state == ARCEXTRACT_END && info->exinfo.dwWriteSize != info->exinfo.dwFileSize) g_progress->sizesConsistent = false;
+  return TRUE;
+}
+
+class SevenZipDll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(lib_.run, nullptr);
+    ASSERT_NE(lib_.setOwner, nullptr);
+    RemoveTree(yy::GbkToWideLossy(kRoot));
+    lib_.setOwner(nullptr, nullptr);
+  }
+  void TearDown() override {
+    lib_.setOwner(nullptr, nullptr);
+    RemoveTree(yy::GbkToWideLossy(kRoot));
+  }
+  int Run(const std::string& command, std::string* output = nullptr) {
+    char out[4096] = {};
+    const int r = lib_.run(nullptr, command.c_str(), out, sizeof out);
+    if (output) *output = out;
+    return r;
+  }
+
+  const std::string kRoot = "C:\\sevenzip-dll-test";
+  const std::string kDest = kRoot + "\\" + yy::Utf8ToGbkLossy("安装目录") + "\\level2\\level3\\";
+  Library lib_;
+};
+
+TEST_F(SevenZipDll, ExtractsEverythingBelowADriveLetterWithProgress) {
+  Progress progress;
+  g_progress = &progress;
+  ASSERT_TRUE(lib_.setOwner(nullptr, OnProgress));
+  std::string output;
+  ASSERT_EQ(Run(InstallerCommand(true, DataDir() + "\\lzma2.7z", kDest, {}, "", {}), &output), 0) << output;
+  const auto got = Tree(kDest), want = Tree(DataDir() + "\\src");
+  EXPECT_EQ(got, want);
+  // One change of name per file with data or without, in order, each a full path.
+  size_t files = 0;
+  for (auto& [k, v] : want) files += v[0] == 'F';
+  EXPECT_EQ(progress.changes.size(), files);
+  for (auto& c : progress.changes) EXPECT_EQ(c.rfind(kDest, 0), 0u) << c;
+  EXPECT_TRUE(progress.sizesConsistent);
+  EXPECT_EQ(progress.message, RegisterWindowMessageA("wm_arcextract"));
+  g_progress = nullptr;
+}
+
+TEST_F(SevenZipDll, ExclusionsAndInclusionsAsTheInstallerWritesThem) {
+  const std::string code = "bin\\code.exe", skin = "skinsaler";
+  ASSERT_EQ(Run(InstallerCommand(true, DataDir() + "\\lzma2.7z", kDest, {}, "", {code, skin})), 0);
+  auto got = Tree(kDest);
+  EXPECT_EQ(got.count("bin\\code.exe"), 0u);
+  EXPECT_EQ(got.count("skinsaler"), 0u);
+  EXPECT_EQ(got.count("bin\\2.wav"), 1u);
+  EXPECT_EQ(got.count("text.txt"), 1u);
+
+  RemoveTree(yy::GbkToWideLossy(kRoot));
+  ASSERT_EQ(Run(InstallerCommand(false, DataDir() + "\\lzma2.7z", kDest, {"bin"}, "", {})), 0);
+  got = Tree(kDest);
+  EXPECT_EQ(got.count("code.exe"), 1u);  // e: the folder is dropped
+  EXPECT_EQ(got.count("2.wav"), 1u);
+  EXPECT_EQ(got.count("text.txt"), 0u);
+}
+
+TEST_F(SevenZipDll, PasswordsRightAndWrong) {
+  ASSERT_EQ(Run(InstallerCommand(true, DataDir() + "\\aes.7z", kDest, {}, "secret", {})), 0);
+  EXPECT_EQ(Tree(kDest), Tree(DataDir() + "\\src"));
+  RemoveTree(yy::GbkToWideLossy(kRoot));
+  // Chinese password in the ANSI code page, encrypted names.
+  ASSERT_EQ(Run(InstallerCommand(true, DataDir() + "\\aes_header.7z", kDest, {}, yy::Utf8ToGbkLossy("密码 pass"), {})), 0);
+  EXPECT_EQ(Tree(kDest), Tree(DataDir() + "\\src"));
+  RemoveTree(yy::GbkToWideLossy(kRoot));
+  std::string output;
+  EXPECT_NE(Run(InstallerCommand(true, DataDir() + "\\aes.7z", kDest, {}, "wrong", {}), &output), 0);
+  EXPECT_NE(output.find("password"), std::string::npos) << output;
+  for (auto& [k, v] : Tree(kDest)) EXPECT_TRUE(v == "D" || v == "F ") << k;  // nothing half-written
+}
+
+TEST_F(SevenZipDll, HostileNamesStayInsideTheDestination) {
+  using sevenzip::testing::TestArchiveWriter;
+  using sevenzip::testing::TestEntry;
+  const std::vector<TestEntry> entries = {
+      {"..\\..\\evil1.txt", "x"}, {"../evil2.txt", "x"},        {"C:\\evil3.txt", "x"}, {"\\evil4.txt", "x"},
+      {"sub\\..\\..\\evil5.txt", "x"}, {"ok.txt:stream", "x"}, {"CON", "x"},           {"sub\\nul.txt", "x"},
+      {"ok.txt", "fine"},
+  };
+  const auto bytes = TestArchiveWriter::Build(entries);
+  CreateDirectoryA(kRoot.c_str(), nullptr);
+  const std::string archive = kRoot + "\\hostile.7z";
+  FILE* f = std::fopen(archive.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  std::string output;
+  EXPECT_NE(Run(InstallerCommand(true, archive, kDest, {}, "", {}), &output), 0);
+  EXPECT_NE(output.find("evil1"), std::string::npos) << output;
+  const auto got = Tree(kRoot);
+  size_t fileCount = 0;
+  for (auto& [k, v] : got) fileCount += v[0] == 'F';
+  EXPECT_EQ(fileCount, 2u);  // the archive and ok.txt
+  EXPECT_EQ(Tree(kDest).at("ok.txt"), "F fine");
+  EXPECT_EQ(GetFileAttributesA("C:\\evil3.txt"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SevenZipDll, BadCommandLinesAndMissingArchives) {
+  EXPECT_EQ(Run("q \"a.7z\""), SEVENZIP_ERROR_COMMAND);
+  EXPECT_EQ(Run("x"), SEVENZIP_ERROR_COMMAND);
+  EXPECT_EQ(Run(InstallerCommand(true, kRoot + "\\missing.7z", kDest, {}, "", {})), SEVENZIP_ERROR_FATAL);
+  char tiny[4];
+  EXPECT_NE(lib_.run(nullptr, "x  \"C:\\nothing.7z\" -hide -y \"C:\\x\\\" *", tiny, sizeof tiny), 0);
+  EXPECT_EQ(tiny[3], 0);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Crafted archives: names that try to leave the destination, headers cut at every byte or with
+// fields overwritten (CRCs recomputed so the parser sees them), impossible counts and sizes.
+// Each must fail cleanly, write nothing outside the destination, and never crash.
+#include <gtest/gtest.h>
+
+#include "standins/sevenzip/tests/test_archive_writer.h"
+#include "standins/sevenzip/tests/test_util.h"
+
+namespace sevenzip::testing {
+namespace {
+
+std::vector<TestEntry> SampleEntries() {
+  return {{"dir", "", true}, {"dir/a.txt", "alpha"}, {"空.txt", ""}, {"b.bin", std::string(300, 'b')}};
+}
+
+// Splits a writer archive into its packed data and header database.
+void Parts(const std::vector<uint8_t>& archive, std::vector<uint8_t>* packed, std::vector<uint8_t>* header) {
+  uint64_t packedSize = 0;
+  for (int k = 0; k < 8; ++k) packedSize |= uint64_t(archive[12 + k]) << (8 * k);
+  packed->assign(archive.begin() + 32, archive.begin() + 32 + long(packedSize));
+  header->assign(archive.begin() + 32 + long(packedSize), archive.end());
+}
+
+ExtractResult TryExtract(const ScratchDir& dir, const std::vector<uint8_t>& archive) {
+  WriteAll(dir / "a.7z", archive);
+  ExtractOptions o;
+  o.destination = dir / "out";
+  o.overwrite = true;
+  o.limits.maxWindow = 64u << 20;
+  return RunExtract(dir / "a.7z", o);
+}
+
+TEST(Hostile, TraversalNamesAreRefusedAndReported) {
+  const std::vector<TestEntry> entries = {
+      {"../evil1.txt", "x"},   {"..\\evil2.txt", "x"}, {"/tmp/evil3.txt", "x"}, {"\\evil4.txt", "x"},
+      {"C:\\evil5.txt", "x"}, {"a/../../evil6.txt", "x"}, {"x:stream", "x"},     {"aux.c", "x"},
+      {"ok/fine.txt", "fine"},
+  };
+  ScratchDir dir;
+  WriteAll(dir / "a.7z", TestArchiveWriter::Build(entries));
+  ExtractOptions o;
+  o.destination = dir / "out/deep";
+  RecordingCallback cb;
+  const ExtractResult r = RunExtract(dir / "a.7z", o, &cb);
+  EXPECT_EQ(r.errors, 8);
+  EXPECT_EQ(ExitCodeOf(r), 1);
+  EXPECT_EQ(r.files, 1u);
+  EXPECT_EQ(cb.messages.size(), 8u);
+  const auto tree = Snapshot(dir.path(), false);
+  std::vector<std::string> files;
+  for (auto& [k, v] : tree)
+    if (v[0] == 'F') files.push_back(k);
+  EXPECT_EQ(files, (std::vector<std::string>{"a.7z", "out/deep/ok/fine.txt"}));
+}
+
+TEST(Hostile, ADataErrorOutweighsASkippedName) {
+  auto bytes = TestArchiveWriter::Build({{"../x", "a"}, {"ok.txt", "hello"}, {"good.txt", "fine"}});
+  bytes[33] ^= 0x20;  // the first byte of ok.txt's data
+  ScratchDir dir;
+  const ExtractResult r = TryExtract(dir, bytes);
+  EXPECT_EQ(r.errors, 2);
+  EXPECT_EQ(r.warnings, 1);
+  EXPECT_EQ(ExitCodeOf(r), 2);
+  EXPECT_EQ(r.files, 1u);
+  EXPECT_FALSE(fs::exists(dir / "out/ok.txt"));
+  EXPECT_EQ(ReadAll(dir / "out/good.txt"), "fine");
+}
+
+TEST(Hostile, EveryTruncationFailsCleanly) {
+  const auto whole = TestArchiveWriter::Build(SampleEntries());
+  ScratchDir dir;
+  ASSERT_TRUE(TryExtract(dir, whole).ok());
+  for (size_t n = 0; n < whole.size(); ++n) {
+    const ExtractResult r = TryExtract(dir, std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)));
+    EXPECT_FALSE(r.ok()) << n;
+  }
+}
+
+TEST(Hostile, OverwrittenHeaderFieldsNeverCrash) {
+  std::vector<uint8_t> packed, header;
+  Parts(TestArchiveWriter::Build(SampleEntries()), &packed, &header);
+  ScratchDir dir;
+  for (size_t i = 0; i < header.size(); ++i) {
+    for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF), uint8_t(header[i] + 1), uint8_t(0x80)}) {
+      std::vector<uint8_t> h = header;
+      h[i] = v;
+      TryExtract(dir, TestArchiveWriter::Wrap(packed, h));  // any result, as long as it returns
+    }
+  }
+}
+
+TEST(Hostile, WrongCrcsAndImpossibleSizes) {
+  ScratchDir dir;
+  auto whole = TestArchiveWriter::Build(SampleEntries());
+  // Start header CRC wrong: not an archive.
+  auto bad = whole;
+  bad[8] ^= 1;
+  EXPECT_EQ(TryExtract(dir, bad).firstError, ErrorKind::kNotArchive);
+  // Header database CRC wrong.
+  bad = whole;
+  bad.back() ^= 1;
+  EXPECT_EQ(TryExtract(dir, bad).firstError, ErrorKind::kCrc);
+  // A file count in the billions, a pack size beyond the file, an unpack size far beyond the data.
+  std::vector<uint8_t> packed, header;
+  Parts(whole, &packed, &header);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> header;
+  };
+  std::vector<uint8_t> hugeFiles = {0x01, 0x05};
+  TestArchiveWriter::Number(hugeFiles, uint64_t(1) << 40);
+  hugeFiles.push_back(0x00);
+  hugeFiles.push_back(0x00);
+  std::vector<uint8_t> hugePack = {0x01, 0x04, 0x06, 0x00, 0x01, 0x09};
+  TestArchiveWriter::Number(hugePack, uint64_t(1) << 50);
+  hugePack.insert(hugePack.end(), {0x00, 0x00, 0x00});
+  // One LZMA folder claiming 2^40 output bytes from 8 packed bytes, 4 GiB dictionary.
+  std::vector<uint8_t> hugeUnpack = {0x01, 0x04, 0x06, 0x00, 0x01, 0x09, 0x08, 0x00, 0x07, 0x0B, 0x01, 0x00,
+                                     0x01, 0x23, 0x03, 0x01, 0x01, 0x05, 0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0x0C};
+  TestArchiveWriter::Number(hugeUnpack, uint64_t(1) << 40);
+  hugeUnpack.insert(hugeUnpack.end(), {0x00, 0x00, 0x05, 0x01, 0x11, 0x05, 0x00, 'a', 0, 0, 0, 0x00, 0x00});
+  for (const Case& c : {Case{"huge file count", hugeFiles}, Case{"huge pack size", hugePack},
+                        Case{"huge unpack size", hugeUnpack}}) {
+    const std::vector<uint8_t> eight(8, 0);
+    const ExtractResult r = TryExtract(dir, TestArchiveWriter::Wrap(eight, c.header));
+    EXPECT_FALSE(r.ok()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace sevenzip::testing

@@ -1,0 +1,137 @@
+// The simulator on its own: data files, accounts, control commands, loopback only.
+#include "tools/platform-sim/simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "client/net/socket.h"
+#include "client/protocol/catalogue.h"
+#include "client/protocol/frame.h"
+
+namespace yy::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A bare client: sends one message, returns the decoded messages that came back (the
+// acknowledgement as a null entry) once `count` frames arrived.
+class BareClient {
+ public:
+  explicit BareClient(int port)
+      : connection_(net::TcpConnection::Connect("127.0.0.1", port, 2000ms)) {}
+  bool ok() const { return connection_ != nullptr; }
+
+  std::vector<std::unique_ptr<protocol::NetMsgBase>> Exchange(const protocol::NetMsgBase& message,
+                                                             size_t count) {
+    std::vector<uint8_t> frame;
+    protocol::BuildFrame(message, &frame);
+    connection_->SendAll(frame.data(), frame.size());
+    std::vector<std::unique_ptr<protocol::NetMsgBase>> out;
+    while (out.size() < count) {
+      const long got = connection_->Receive(assembler_.WritePtr(), assembler_.Wanted());
+      if (got <= 0) break;
+      if (assembler_.Commit(static_cast<size_t>(got)) != protocol::FrameAssembler::Status::kFrame)
+        continue;
+      uint8_t* body = assembler_.Body();
+      protocol::UnscrambleBody(body, assembler_.BodyLength());
+      int32_t type = 0;
+      protocol::ReadMsgType(body, assembler_.BodyLength(), &type);
+      auto reply = protocol::CreateReceived(type);
+      size_t consumed;
+      if (reply && !reply->Decode(body + 4, assembler_.BodyLength() - 4, &consumed)) reply.reset();
+      out.push_back(std::move(reply));
+    }
+    return out;
+  }
+
+ private:
+  std::shared_ptr<net::TcpConnection> connection_;
+  protocol::FrameAssembler assembler_;
+};
+
+std::string TempFile(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::temp_directory_path() / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+TEST(SimulatorTest, DataFileAndAccountCanBeReplaced) {
+  SimulatorOptions options;
+  options.mainPort = 0;
+  options.picturePort = -1;
+  options.dataFile = TempFile("yy_sim_data.json", R"({
+      "account": {"user": "demo", "password": "x", "userId": 7},
+      "replies": {"QueryTaskSetRcv": {"result": 0, "sets": [{"setId": 9, "sellerName": "店"}]}}})");
+  options.account = "13900139000:secret";
+  Simulator simulator(options);
+  std::string error;
+  ASSERT_TRUE(simulator.Start(&error)) << error;
+  BareClient client(simulator.mainPort());
+  ASSERT_TRUE(client.ok());
+
+  protocol::LoginSnd login;
+  login.userName = "demo";
+  login.password = "x";
+  auto replies = client.Exchange(login, 2);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0], nullptr);  // the acknowledgement
+  EXPECT_EQ(static_cast<protocol::LoginRcv&>(*replies[1]).result, 254);  // --account wins
+
+  login.userName = "13900139000";
+  login.password = "secret";
+  replies = client.Exchange(login, 2);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(static_cast<protocol::LoginRcv&>(*replies[1]).result, 0);
+  EXPECT_EQ(static_cast<protocol::LoginRcv&>(*replies[1]).userId, 7);
+
+  replies = client.Exchange(protocol::QueryTaskSetSnd(), 2);
+  ASSERT_EQ(replies.size(), 2u);
+  const auto& sets = static_cast<protocol::QueryTaskSetRcv&>(*replies[1]).sets;
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].setId, 9);
+  EXPECT_EQ(sets[0].sellerName, "\xB5\xEA");  // GBK on the wire
+
+  // Passwords never appear in the record.
+  const std::string dump = simulator.Command("dump");
+  EXPECT_EQ(dump.find("secret"), std::string::npos);
+  EXPECT_NE(dump.find("\"password\":\"***\""), std::string::npos);
+  ASSERT_TRUE(ParseJson(dump).has_value());
+}
+
+TEST(SimulatorTest, RefusesBadDataAndNonLoopbackAddresses) {
+  SimulatorOptions options;
+  options.mainPort = 0;
+  options.picturePort = -1;
+  options.dataFile = TempFile("yy_sim_bad.json", "{\"account\": ");
+  std::string error;
+  EXPECT_FALSE(Simulator(options).Start(&error));
+  EXPECT_NE(error.find("data"), std::string::npos);
+
+  options.dataFile.clear();
+  options.mainAddresses = {"0.0.0.0"};
+  EXPECT_FALSE(Simulator(options).Start(&error));
+  EXPECT_NE(error.find("loopback"), std::string::npos);
+}
+
+TEST(SimulatorTest, CommandsAnswerOneLine) {
+  SimulatorOptions options;
+  options.mainPort = 0;
+  options.picturePort = -1;
+  Simulator simulator(options);
+  ASSERT_TRUE(simulator.Start(nullptr));
+  EXPECT_EQ(simulator.Command("ping"), "ok");
+  EXPECT_EQ(simulator.Command("push NoSuchClass").rfind("error", 0), 0u);
+  EXPECT_EQ(simulator.Command("push NoticeSnd {bad json").rfind("error", 0), 0u);
+  EXPECT_EQ(simulator.Command("fault explode").rfind("error", 0), 0u);
+  EXPECT_EQ(simulator.Command("login 7").rfind("error", 0), 0u);
+  EXPECT_EQ(simulator.Command("ack sometimes").rfind("error", 0), 0u);
+  EXPECT_EQ(simulator.Command("frobnicate").rfind("error", 0), 0u);
+  EXPECT_EQ(simulator.Command("push NoticeSnd {\"text\":\"hi\"}"), "ok sent=0");
+  EXPECT_EQ(simulator.Command("stats").rfind("ok frames=0", 0), 0u);
+  EXPECT_EQ(simulator.Command("dump"), "[]");
+}
+
+}  // namespace
+}  // namespace yy::sim
