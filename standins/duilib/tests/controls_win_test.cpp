@@ -213,6 +213,10 @@ TEST_F(Controls, TabMovesFocusBetweenEditsAndHoverShowsTooltips) {
   CUIAutomation::PressKey(w.pm, L"EdPlain", VK_TAB);
   EXPECT_EQ(GetFocus(), native(L"EdPwd"));
   EXPECT_EQ(w.pm.GetFocus(), w.Find(L"EdPwd"));
+  // Leaving and re-activating the window brings the focus back to that edit.
+  SetFocus(w.GetHWND());
+  SendMessageW(w.GetHWND(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), native(L"EdPwd"));
 
   auto* button = w.Find(L"BtnA");
   button->SetToolTip(L"发布任务");
