@@ -105,6 +105,7 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   void OnTrayIcon(WPARAM id, LPARAM mouse);
   void AddUnread(int32_t taskId);
   void ShowMoney();
+  void SetNetStatus(const wchar_t* text, DWORD colour);
   void QueryTaskSets();
   void QueryTasks();
 
