@@ -203,6 +203,9 @@ bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 
 class ClientE2E : public ::testing::Test {
  protected:
+  // The configuration written for the simulator's port must not outlive the tests: the program
+  // folder is the build's, and a later run by hand would talk to a port nobody listens on.
+  static void TearDownTestSuite() { DeleteFileW((ProgramFolder() + L"init.ini").c_str()); }
   void SetUp() override {
     std::ofstream ini(std::filesystem::path(ProgramFolder() + L"init.ini"), std::ios::binary);
     ASSERT_NE(Ports().main, 0) << "YY_SIM_PORTS";
