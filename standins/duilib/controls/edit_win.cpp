@@ -220,8 +220,11 @@ HBRUSH CEditUI::OnCtlColor(HDC hdc) {
   DWORD bk = (!IsEnabled() || m_bReadOnly) ? kReadOnlyBk : (m_dwBackColor ? m_dwBackColor : 0xFFFFFFFF);
   ::SetBkColor(hdc, render::ToColorRef(bk));
   ::SetTextColor(hdc, render::ToColorRef(CurrentTextColor()));
-  if (m_hBkBrush) DeleteObject(m_hBkBrush);
-  m_hBkBrush = CreateSolidBrush(render::ToColorRef(bk));
+  if (!m_hBkBrush || m_dwBrushColor != bk) {
+    if (m_hBkBrush) DeleteObject(m_hBkBrush);
+    m_hBkBrush = CreateSolidBrush(render::ToColorRef(bk));
+    m_dwBrushColor = bk;
+  }
   return m_hBkBrush;
 }
 

@@ -46,6 +46,7 @@ class UILIB_API CEditUI : public CLabelUI {
   void ApplyStyle();
   HWND m_hwndEdit = nullptr;
   HBRUSH m_hBkBrush = nullptr;
+  DWORD m_dwBrushColor = 0;
   bool m_bReadOnly = false;
   bool m_bPassword = false;
   bool m_bNumberOnly = false;

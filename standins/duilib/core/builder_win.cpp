@@ -124,7 +124,7 @@ class Builder {
  private:
   void Fail(const std::wstring& source, int line, const std::wstring& what) {
     if (!error.empty()) return;
-    error = source + L":" + std::to_wstring(line) + L": " + what;
+    error = line > 0 ? source + L":" + std::to_wstring(line) + L": " + what : source + L": " + what;
   }
 
   void ApplyWindow(const xml::Element& e) {

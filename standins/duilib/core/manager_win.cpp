@@ -61,7 +61,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   }
   m_aTimers.clear();
   m_aNativeHosts.clear();
-  m_pEventHover = m_pEventClick = m_pFocus = m_pLastClick = m_pTooltipOwner = nullptr;
+  m_pEventHover = m_pEventClick = m_pFocus = m_pLastClick = m_pTooltipOwner = m_pLastNativeFocus = nullptr;
   delete m_pRoot;
   m_pRoot = nullptr;
   for (CControlUI* c : m_aDelayedCleanup) delete c;
@@ -235,6 +235,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   if (IsInSubtree(m_pEventClick, pControl)) m_pEventClick = nullptr;
   if (IsInSubtree(m_pLastClick, pControl)) m_pLastClick = nullptr;
   if (IsInSubtree(m_pFocus, pControl)) m_pFocus = nullptr;
+  if (IsInSubtree(m_pLastNativeFocus, pControl)) m_pLastNativeFocus = nullptr;
   if (IsInSubtree(m_pTooltipOwner, pControl)) HideToolTip();
   for (size_t i = 0; i < m_aNativeHosts.size();) {
     if (IsInSubtree(m_aNativeHosts[i], pControl)) {
@@ -775,6 +776,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           SendNotify(host, L"textchanged");
           break;
         case EN_SETFOCUS:
+          m_pLastNativeFocus = host;
           if (m_pFocus != host) {
             CControlUI* old = m_pFocus;
             m_pFocus = host;
@@ -799,6 +801,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       lRes = 0;
       return true;
     }
+    case WM_ACTIVATE:
+      // Coming back to the window gives the keyboard focus back to the edit that had it.
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && m_pLastNativeFocus) {
+        HWND edit = m_pLastNativeFocus->GetNativeWindow();
+        if (edit && IsWindowVisible(edit) && IsWindowEnabled(edit)) {
+          ::SetFocus(edit);
+          lRes = 0;
+          return true;
+        }
+      }
+      return false;
     case WM_CAPTURECHANGED:
       if (m_pEventClick && reinterpret_cast<HWND>(lParam) != m_hWndPaint) {
         CControlUI* control = m_pEventClick;

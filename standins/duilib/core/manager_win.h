@@ -147,6 +147,7 @@ class UILIB_API CPaintManagerUI {
   CControlUI* m_pEventHover = nullptr;
   CControlUI* m_pEventClick = nullptr;
   CControlUI* m_pLastClick = nullptr;
+  CControlUI* m_pLastNativeFocus = nullptr;
   DWORD m_dwLastClickTime = 0;
   POINT m_ptLastClick = {0, 0};
   POINT m_ptLastMousePos = {-1, -1};

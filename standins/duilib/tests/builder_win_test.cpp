@@ -131,7 +131,7 @@ TEST(Builder, MissingFileIsNamedAndIncludesWork) {
   CPaintManagerUI pm;
   CDialogBuilder builder;
   EXPECT_EQ(builder.Create(L"absent.xml", &pm), nullptr);
-  EXPECT_NE(builder.GetLastErrorMessage().find(L"absent.xml"), std::wstring::npos);
+  EXPECT_EQ(builder.GetLastErrorMessage().find(L"absent.xml: cannot open layout file "), 0u);
 
   CControlUI* root = builder.Create(L"main.xml", &pm);
   ASSERT_NE(root, nullptr) << std::string(builder.GetLastErrorMessage().begin(), builder.GetLastErrorMessage().end());

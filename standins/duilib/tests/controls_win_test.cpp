@@ -213,6 +213,10 @@ TEST_F(Controls, TabMovesFocusBetweenEditsAndHoverShowsTooltips) {
   CUIAutomation::PressKey(w.pm, L"EdPlain", VK_TAB);
   EXPECT_EQ(GetFocus(), native(L"EdPwd"));
   EXPECT_EQ(w.pm.GetFocus(), w.Find(L"EdPwd"));
+  // Leaving and re-activating the window brings the focus back to that edit.
+  SetFocus(w.GetHWND());
+  SendMessageW(w.GetHWND(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), native(L"EdPwd"));
 
   auto* button = w.Find(L"BtnA");
   button->SetToolTip(L"发布任务");
@@ -308,6 +312,34 @@ TEST_F(Controls, TabLayoutShowsOnePageAndHidesItsEdits) {
   EXPECT_TRUE(IsWindowVisible(e1->GetNativeWindow()));
   EXPECT_FALSE(tab->SelectItem(2));
   EXPECT_EQ(tab->GetCurSel(), 1);
+}
+
+TEST(ScrollingLayout, WheelAndScrollBarMoveTheChildren) {
+  TestWindow w(R"(<Window size="300,200"><VerticalLayout name="page" vscrollbar="true" inset="0,0,0,0">
+      <Button name="First" height="100"/><Edit name="Middle" height="30"/><Button name="Last" height="300"/>
+    </VerticalLayout></Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  auto* page = w.Get<CVerticalLayoutUI>(L"page", L"VerticalLayout");
+  w.pm.UpdateLayout();
+  EXPECT_EQ(page->GetScrollRange(), 230);  // 430 of content in 200
+  ASSERT_NE(page->GetVerticalScrollBar(), nullptr);
+  EXPECT_TRUE(page->GetVerticalScrollBar()->IsVisible());
+  EXPECT_EQ(w.Find(L"First")->GetPos().right, 300 - CScrollBarUI::DefaultWidth());
+  HWND edit = w.Get<CEditUI>(L"Middle", L"Edit")->GetNativeWindow();
+  EXPECT_TRUE(IsWindowVisible(edit));
+
+  POINT screen = {150, 50};
+  ClientToScreen(w.GetHWND(), &screen);
+  SendMessageW(w.GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+  w.pm.UpdateLayout();
+  EXPECT_EQ(page->GetScrollPos(), 60);
+  EXPECT_EQ(w.Find(L"First")->GetPos().top, -60);
+  page->SetScrollPos(1000);
+  w.pm.UpdateLayout();
+  EXPECT_EQ(page->GetScrollPos(), 230);
+  EXPECT_EQ(w.Find(L"Last")->GetPos().bottom, 200);
+  EXPECT_FALSE(IsWindowVisible(edit));  // scrolled out: a native edit hides rather than overlap
+  DestroyWindow(w.GetHWND());
 }
 
 TEST_F(Controls, TimersSendTimerNotificationsUntilKilled) {
