@@ -239,6 +239,8 @@ TEST_F(ClientE2E, SessionLivesSurvivesADropAndEndsByForcedLogout) {
   // A dropped connection: reconnect and log in again.
   Control("clear");
   Control("drop");
+  yy::testkit::PumpMessages(800);  // the reconnect waits 3 s before its first attempt
+  yy::testkit::SaveScreenshot(main, L"e2e-reconnecting");
   ASSERT_TRUE(WaitUntil([] { return Count(RecordedClasses(), "InitSnd") == 1; }, 20000));
   frames = RecordedClasses();
   EXPECT_EQ(Count(frames, "LoginSnd"), 1);
@@ -308,6 +310,48 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWithAValidSignature) {
     EXPECT_EQ(FileExists(target), !tampered);
   }
   Control("login ok");
+}
+
+// Figures, not a pass/fail test (run with --gtest_also_run_disabled_tests): start to a shown
+// window for the client and a bare Win32 program, alternating, and the CPU time of an idle
+// logged-in client over 60 seconds.
+TEST_F(ClientE2E, DISABLED_Measure) {
+  auto startToWindow = [](const std::wstring& exe, const wchar_t* cls, const wchar_t* title) {
+    const std::wstring line = L"\"" + ProgramFolder() + exe + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    LARGE_INTEGER f, t0, t1;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t0);
+    std::wstring mutableLine = line;
+    if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1.0;
+    HWND hwnd = nullptr;
+    while (!(hwnd = FindWindowW(cls, title)) || !IsWindowVisible(hwnd)) Sleep(2);
+    QueryPerformanceCounter(&t1);
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 9);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(f.QuadPart);
+  };
+  double client = 0, bare = 0;
+  const int runs = 5;
+  for (int i = 0; i < runs; ++i) {
+    bare += startToWindow(L"client_bare_window.exe", L"YYBareWindow", L"yy-bare");
+    client += startToWindow(L"鹬鹬-商家版.exe", L"UILogin", kLoginTitle);
+    Sleep(300);
+  }
+  printf("start to window: client %.0f ms, bare Win32 %.0f ms (mean of %d), ratio %.2f\n", client / runs, bare / runs,
+         runs, client / bare);
+
+  // Wine reports no CPU times for other processes: the idle figure is read from the Linux side
+  // (/proc/<pid>/stat of the client process) while the logged-in client idles here for 60 s.
+  Client idle;
+  ASSERT_NE(LogIn(idle), nullptr);
+  printf("idle logged-in client running for 60 s\n");
+  fflush(stdout);
+  Sleep(60000);
 }
 
 }  // namespace

@@ -218,7 +218,9 @@ TEST_F(FrameTest, NavigationSendsEachFirstVisitQueryOnce) {
   for (const auto& b : pageButtons) {
     frame->SelectPage(b.from);
     testkit::PumpMessages(40);
-    if (b.from == 13) EXPECT_FALSE(testkit::SaveScreenshot(hwnd, L"main-page13").empty());
+    if (b.from == 13) {
+      EXPECT_FALSE(testkit::SaveScreenshot(hwnd, L"main-page13").empty());
+    }
     ASSERT_TRUE(CUIAutomation::Click(pm(), b.button)) << b.from;
     EXPECT_EQ(frame->CurrentPage(), b.page);
   }

@@ -215,7 +215,9 @@ TEST_F(LoginTest, RegistrationChecksEveryInputInOrder) {
       ASSERT_EQ(boxes.boxes.size(), 1u);
       EXPECT_EQ(boxes.boxes[0].text, c.error);
       EXPECT_EQ(boxes.boxes[0].hasCaption, c.tipCaption);
-      if (c.tipCaption) EXPECT_EQ(boxes.boxes[0].caption, L"提示");
+      if (c.tipCaption) {
+        EXPECT_EQ(boxes.boxes[0].caption, L"提示");
+      }
       EXPECT_TRUE(fake.sent.empty());
       EXPECT_FALSE(wnd.registrationSent());
       EXPECT_EQ(CUIAutomation::GetText(pm, L"EtUserName"), c.phone);  // inputs stay
