@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the Windows programs and starts 鹬鹬-商家版 under Wine.
-# On a desktop (DISPLAY set) the window opens there and the script waits until it is closed.
+# Sets up the machine, builds the Windows programs and the protocol simulator, starts the
+# simulator on 127.0.0.1-3:27110 (pictures on 127.0.0.1:27111, control port 127.0.0.1:27112)
+# and runs 鹬鹬-商家版 under Wine against it.
+# On a desktop (DISPLAY set) the client opens there and the script waits until it ends.
 # Without a display it runs on a virtual one for YY_RUN_SECONDS (default 20) seconds and saves
 # a screenshot to build/win64/bin/screenshots/run.png.
 set -euo pipefail
@@ -13,9 +15,25 @@ cmake --build --preset win64
 
 export WINEPREFIX="$root/build/win64/wineprefix"
 client="$root/build/win64/bin/鹬鹬-商家版.exe"
+sim="$root/build/win64/host/platform-sim"
+sim_log="$root/build/win64/platform-sim.log"
+
+"$sim" --listen 127.0.0.1:27110 --listen 127.0.0.2:27110 --listen 127.0.0.3:27110 \
+       --picture-listen 127.0.0.1:27111 --control 127.0.0.1:27112 --no-stdin >"$sim_log" 2>&1 </dev/null &
+sim_pid=$!
+trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do
+  grep -q '^platform-sim main=' "$sim_log" && break
+  kill -0 "$sim_pid" 2>/dev/null || { cat "$sim_log"; echo "run: the simulator did not start" >&2; exit 1; }
+  sleep 0.1
+done
+echo "simulator: $(head -n 1 "$sim_log") (log: $sim_log)"
+echo "demo merchant: user 13800138000, password 123456"
+echo "push a server message: echo 'push NoticeSnd {\"text\":\"维护通知\"}' | nc 127.0.0.1 27112"
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec scripts/wine-run.sh "$client"
+  scripts/wine-run.sh "$client"
+  exit $?
 fi
 
 seconds=${YY_RUN_SECONDS:-20}

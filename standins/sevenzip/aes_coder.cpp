@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "standins/sevenzip/sha256.h"
+#include "base/sha256.h"
 
 namespace sevenzip {
 
@@ -44,14 +44,15 @@ std::array<uint8_t, 32> DeriveAesKey(const AesProps& props, const std::vector<ui
   block.insert(block.end(), password.begin(), password.end());
   const size_t counterAt = block.size();
   block.resize(counterAt + 8, 0);
-  Sha256 sha;
+  yy::Sha256 sha;
   const uint64_t rounds = uint64_t(1) << props.cyclesPower;
   for (uint64_t i = 0; i < rounds; ++i) {
     sha.Update(block.data(), block.size());
     for (size_t k = counterAt; k < block.size() && ++block[k] == 0; ++k) {
     }
   }
-  sha.Final(key.data());
+  const yy::Sha256::Digest digest = sha.Finish();
+  std::copy(digest.begin(), digest.end(), key.begin());
   return key;
 }
 

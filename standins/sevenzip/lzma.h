@@ -1,4 +1,4 @@
-// LZMA and LZMA2 decoding (the formats of the LZMA specification and of xz/7z LZMA2 chunks).
+// LZMA and LZMA2 decoding (the published LZMA stream format, and LZMA2 chunks as 7z and xz use them).
 //
 // LzmaDecoder is the core: range decoder, models and a circular output window, resumable at any
 // symbol. LzmaStream and Lzma2Stream wrap it as InStream coders with a known output size.

@@ -15,8 +15,8 @@ tile() {  # tile COLOUR SIZE FILE
     -font "$font" -pointsize "$pt" -fill white -gravity center -annotate +0+0 '鹬' "$3"
 }
 
-for spec in "110 #1a9e8f" "112 #f0a020"; do
-  set -- $spec
+for icon in "110 #1a9e8f" "112 #f0a020"; do
+  set -- $icon
   for size in 16 32 48; do tile "$2" "$size" "$out/.icon$1-$size.png"; done
   convert "$out/.icon$1-16.png" "$out/.icon$1-32.png" "$out/.icon$1-48.png" "$out/icon$1.ico"
   rm -f "$out"/.icon$1-*.png

@@ -145,7 +145,7 @@ Gdiplus::Bitmap* GetImage(const std::wstring& file) {
   return raw;
 }
 
-struct ImageSpec {
+struct ImageDesc {
   std::wstring file;
   RECT source = {0, 0, 0, 0};
   RECT corner = {0, 0, 0, 0};
@@ -153,22 +153,22 @@ struct ImageSpec {
   bool hasSource = false, hasDest = false;
 };
 
-ImageSpec ParseSpec(const std::wstring& spec) {
-  ImageSpec out;
-  if (spec.find(L'=') == std::wstring::npos || spec.find(L'\'') == std::wstring::npos) {
-    out.file = Trim(spec);
+ImageDesc ParseDesc(const std::wstring& desc) {
+  ImageDesc out;
+  if (desc.find(L'=') == std::wstring::npos || desc.find(L'\'') == std::wstring::npos) {
+    out.file = Trim(desc);
     return out;
   }
   size_t i = 0;
-  while (i < spec.size()) {
-    size_t eq = spec.find(L'=', i);
+  while (i < desc.size()) {
+    size_t eq = desc.find(L'=', i);
     if (eq == std::wstring::npos) break;
-    std::wstring key = Trim(spec.substr(i, eq - i));
-    size_t q1 = spec.find(L'\'', eq);
+    std::wstring key = Trim(desc.substr(i, eq - i));
+    size_t q1 = desc.find(L'\'', eq);
     if (q1 == std::wstring::npos) break;
-    size_t q2 = spec.find(L'\'', q1 + 1);
+    size_t q2 = desc.find(L'\'', q1 + 1);
     if (q2 == std::wstring::npos) break;
-    std::wstring value = spec.substr(q1 + 1, q2 - q1 - 1);
+    std::wstring value = desc.substr(q1 + 1, q2 - q1 - 1);
     if (key == L"file") out.file = value;
     else if (key == L"source") out.source = ParseRect(value), out.hasSource = true;
     else if (key == L"corner") out.corner = ParseRect(value);
@@ -337,9 +337,9 @@ void DrawChevronDown(HDC hdc, const RECT& rc, DWORD argb) {
   g.DrawLines(&pen, pts, 3);
 }
 
-bool DrawImage(HDC hdc, const RECT& rc, const std::wstring& spec) {
-  if (spec.empty()) return false;
-  ImageSpec s = ParseSpec(spec);
+bool DrawImage(HDC hdc, const RECT& rc, const std::wstring& desc) {
+  if (desc.empty()) return false;
+  ImageDesc s = ParseDesc(desc);
   if (s.file.empty()) return false;
   Gdiplus::Bitmap* image = GetImage(s.file);
   if (!image) return false;
@@ -373,8 +373,8 @@ bool DrawImage(HDC hdc, const RECT& rc, const std::wstring& spec) {
   return true;
 }
 
-SIZE ImageSize(const std::wstring& spec) {
-  ImageSpec s = ParseSpec(spec);
+SIZE ImageSize(const std::wstring& desc) {
+  ImageDesc s = ParseDesc(desc);
   Gdiplus::Bitmap* image = s.file.empty() ? nullptr : GetImage(s.file);
   if (!image) return SIZE{0, 0};
   return SIZE{static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};

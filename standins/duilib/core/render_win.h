@@ -37,12 +37,12 @@ void FillEllipse(HDC hdc, const RECT& rc, DWORD argb);
 void DrawEllipse(HDC hdc, const RECT& rc, int size, DWORD argb);
 
 // ---- Images (GDI+; PNG, JPEG, BMP, GIF) ----
-// `spec` is a file name (relative to the resource path unless absolute) or the long form
+// `desc` is a file name (relative to the resource path unless absolute) or the long form
 // "file='a.png' source='l,t,r,b' corner='l,t,r,b' dest='l,t,r,b'". False when the image
 // cannot be loaded.
-bool DrawImage(HDC hdc, const RECT& rc, const std::wstring& spec);
+bool DrawImage(HDC hdc, const RECT& rc, const std::wstring& desc);
 // Pixel size of an image file, {0,0} when it cannot be loaded.
-SIZE ImageSize(const std::wstring& spec);
+SIZE ImageSize(const std::wstring& desc);
 void ForgetImage(const std::wstring& file);
 
 // ---- Text ----

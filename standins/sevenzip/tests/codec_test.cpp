@@ -10,7 +10,6 @@
 #include "standins/sevenzip/bcj.h"
 #include "standins/sevenzip/crc32.h"
 #include "standins/sevenzip/item_path.h"
-#include "standins/sevenzip/sha256.h"
 
 namespace sevenzip {
 namespace {
@@ -36,30 +35,6 @@ TEST(Crc32, KnownValuesAndChaining) {
   for (char c : big) bytewise = Crc32Update(bytewise, &c, 1);
   EXPECT_EQ(chained, Crc32(big.data(), big.size()));
   EXPECT_EQ(bytewise, Crc32(big.data(), big.size()));
-}
-
-TEST(Sha256, StandardVectors) {
-  struct Case {
-    std::string in, out;
-  } cases[] = {
-      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-  };
-  for (const Case& c : cases) {
-    Sha256 sha;
-    sha.Update(c.in.data(), c.in.size());
-    uint8_t d[32];
-    sha.Final(d);
-    EXPECT_EQ(Hex(d, 32), c.out) << c.in;
-  }
-  Sha256 sha;  // a million 'a', fed in odd pieces
-  std::string a(1000, 'a');
-  for (int i = 0; i < 1000; ++i) sha.Update(a.data(), a.size());
-  uint8_t d[32];
-  sha.Final(d);
-  EXPECT_EQ(Hex(d, 32), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 TEST(Aes256, Fips197DecryptsAndChains) {

@@ -224,6 +224,14 @@ TEST_F(SevenZipDll, HostileNamesStayInsideTheDestination) {
   EXPECT_EQ(GetFileAttributesA("C:\\evil3.txt"), INVALID_FILE_ATTRIBUTES);
 }
 
+BOOL CALLBACK StopAtOnce(HWND, UINT, UINT, LPVOID) { return FALSE; }
+
+TEST_F(SevenZipDll, ACallbackThatSaysStopStopsTheExtraction) {
+  ASSERT_TRUE(lib_.setOwner(nullptr, StopAtOnce));
+  EXPECT_EQ(Run(InstallerCommand(true, DataDir() + "\\lzma.7z", kDest, {}, "", {})), SEVENZIP_ERROR_CANCELLED);
+  for (auto& [k, v] : Tree(kDest)) EXPECT_EQ(v[0], 'D') << k;  // folders only, no file begun
+}
+
 TEST_F(SevenZipDll, BadCommandLinesAndMissingArchives) {
   EXPECT_EQ(Run("q \"a.7z\""), SEVENZIP_ERROR_COMMAND);
   EXPECT_EQ(Run("x"), SEVENZIP_ERROR_COMMAND);

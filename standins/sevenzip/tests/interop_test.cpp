@@ -172,6 +172,30 @@ TEST(Interop, ArchiveBehindAPrefixAsTheInstallerStagesIt) {
   EXPECT_EQ(RunExtract(work / "broken.7z", o).firstError, ErrorKind::kNotArchive);
 }
 
+TEST(Interop, CancelInTheMiddleOfAFileLeavesNothingHalfWritten) {
+  struct Cancel : RecordingCallback {
+    bool OnProgress(const FileProgress& p) override {
+      RecordingCallback::OnProgress(p);
+      if (p.phase == FileProgress::Phase::kData && p.written < p.size) {
+        target = p.path;
+        return false;
+      }
+      return true;
+    }
+    std::string target;
+  } cb;
+  ScratchDir out;
+  ExtractOptions o;
+  o.destination = out / "x";
+  const ExtractResult r = RunExtract(ArchivePath("lzma2_chunks"), o, &cb);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(ExitCodeOf(r), 255);
+  ASSERT_FALSE(cb.target.empty());
+  EXPECT_FALSE(fs::exists(cb.target));
+  for (auto& e : fs::recursive_directory_iterator(out / "x"))
+    EXPECT_EQ(e.path().string().find(".un7z~"), std::string::npos) << e.path();
+}
+
 TEST(Interop, TruncatedArchivesFailCleanly) {
   ScratchDir work;
   const std::string whole = ReadAll(ArchivePath("lzma2"));
