@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,14 +22,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kMainPort = YY_E2E_MAIN_PORT;
-constexpr int kControlPort = YY_E2E_CONTROL_PORT;
+// "main picture control": the simulator's ports, from the file the ctest fixture wrote.
+struct SimPorts {
+  int main = 0, picture = 0, control = 0;
+};
+const SimPorts& Ports() {
+  static const SimPorts ports = [] {
+    SimPorts p;
+    const char* file = std::getenv("YY_SIM_PORTS");
+    std::ifstream in(file ? file : "");
+    in >> p.main >> p.picture >> p.control;
+    return p;
+  }();
+  return ports;
+}
 const wchar_t kLoginTitle[] = L"商家-登陆";
 const wchar_t kMainTitle[] = L"商家-鹬鹬平台";
 
 std::string Control(const std::string& line) {
   yy::net::SocketLibrary library;
-  auto c = yy::net::TcpConnection::Connect("127.0.0.1", kControlPort, 5000ms);
+  auto c = yy::net::TcpConnection::Connect("127.0.0.1", Ports().control, 5000ms);
   if (!c) return "error no control connection";
   const std::string out = line + "\n";
   c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
@@ -190,9 +203,13 @@ bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 
 class ClientE2E : public ::testing::Test {
  protected:
+  // The configuration written for the simulator's port must not outlive the tests: the program
+  // folder is the build's, and a later run by hand would talk to a port nobody listens on.
+  static void TearDownTestSuite() { DeleteFileW((ProgramFolder() + L"init.ini").c_str()); }
   void SetUp() override {
     std::ofstream ini(std::filesystem::path(ProgramFolder() + L"init.ini"), std::ios::binary);
-    ini << "[MAIN]\r\nPORT=" << kMainPort << "\r\n";
+    ASSERT_NE(Ports().main, 0) << "YY_SIM_PORTS";
+    ini << "[MAIN]\r\nPORT=" << Ports().main << "\r\n";
     ASSERT_EQ(Control("ping"), "ok\n");
     Control("login ok");
     Control("ack normal");

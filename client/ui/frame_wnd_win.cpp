@@ -428,7 +428,7 @@ void CFrameWindowWnd::OnServerMessage(unsigned n, std::unique_ptr<NetMsgBase> me
 }
 
 void CFrameWindowWnd::OnLogin(const LoginRcv& reply) {
-  SetText(L"LblNetStatus", L"已连接");
+  SetNetStatus(L"已连接", 0xFF1E8E3E);
   if (reply.result == 2) {
     update_ = std::make_unique<CUpdateWnd>(services_);
     update_->CreateUpdate();
@@ -523,6 +523,13 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   services_.Enqueue(std::move(addresses));
 }
 
+void CFrameWindowWnd::SetNetStatus(const wchar_t* text, DWORD colour) {
+  CControlUI* control = Find(L"LblNetStatus");
+  if (!control) return;
+  control->SetText(text);
+  if (auto* label = static_cast<CLabelUI*>(control->GetInterface(L"Label"))) label->SetTextColor(colour);
+}
+
 void CFrameWindowWnd::ShowMoney() {
   SetText(L"LblMoney", Money(account_.balance));
   SetText(L"LblFrozen", Money(account_.frozen));
@@ -576,7 +583,7 @@ void CFrameWindowWnd::OnLogoutByOther() {
 }
 
 void CFrameWindowWnd::OnConnectionLost() {
-  SetText(L"LblNetStatus", L"重连中");
+  SetNetStatus(L"重连中", 0xFFD46B08);
   ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   services_.StartReconnect();
 }

@@ -68,6 +68,8 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   HWND loginWindow() const { return loginWindow_; }
   bool updateWindowOpen() const;
   int marqueeX() const { return marqueeX_; }
+  // The tray icon's blink phase: true while it shows icon 112.
+  bool trayBlink() const { return trayBlink_; }
   int announcementWidth() const { return announcementWidth_; }
 
   // Opens the referrer window when the merchant has none (left to the referral pages).
@@ -105,6 +107,7 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   void OnTrayIcon(WPARAM id, LPARAM mouse);
   void AddUnread(int32_t taskId);
   void ShowMoney();
+  void SetNetStatus(const wchar_t* text, DWORD colour);
   void QueryTaskSets();
   void QueryTasks();
 

@@ -395,6 +395,26 @@ TEST_F(FrameTest, TrayMinimiseAndCallback) {
   EXPECT_TRUE(IsWindowVisible(hwnd));
 }
 
+TEST_F(FrameTest, HiddenInTheTrayTheIconBlinksInsteadOfTheButton) {
+  LogIn();
+  Timer(3);
+  EXPECT_FALSE(frame->trayBlink());  // nothing unread: no blinking at all
+  Deliver(hwnd, 21, Chat(9, ChatMsgSnd::kText));
+  CUIAutomation::Click(pm(), L"BtnMin");
+  ASSERT_FALSE(IsWindowVisible(hwnd));
+  Timer(3);
+  EXPECT_TRUE(frame->trayBlink());  // starts with icon 112
+  EXPECT_EQ(Text(L"BtnNewMsg"), L"");
+  Timer(3);
+  EXPECT_FALSE(frame->trayBlink());
+  Timer(3);
+  SendMessageW(hwnd, WM_USER + 28, 110, WM_LBUTTONUP);
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  EXPECT_FALSE(frame->trayBlink());  // back to icon 110
+  Timer(3);
+  EXPECT_EQ(Text(L"BtnNewMsg"), L"新消息1");
+}
+
 TEST_F(FrameTest, DateButtonsFillTheirEdits) {
   LogIn();
   struct tm local = {};
