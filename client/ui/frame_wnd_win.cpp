@@ -496,6 +496,9 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   swprintf(date, 32, L"%04d-%02d-%02d", reply.serverYear, reply.serverMonth, reply.serverDay);
   for (const wchar_t* edit : {L"Ed4Date", L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
 
+  for (const wchar_t* combo : {L"ComboSmallClass", L"ComboSmallClassMax", L"Combo5SmallClass", L"Combo5SmallClassMax"})
+    FillLevelCombo(combo, ShopPlatform::TaobaoTmall, account_.surchargeTaobao);
+
   if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
   ShowMoney();
   SetText(L"LblUsername", Wide(account_.displayName));
@@ -521,6 +524,19 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   addresses->operation = SetAddrSnd::kQuery;
   addresses->phone = account_.phone;
   services_.Enqueue(std::move(addresses));
+}
+
+void CFrameWindowWnd::FillLevelCombo(const wchar_t* name, ShopPlatform platform, double addend) {
+  CControlUI* control = Find(name);
+  auto* combo = control ? static_cast<DuiLib::CComboUI*>(control->GetInterface(L"Combo")) : nullptr;
+  if (!combo) return;
+  combo->RemoveAll();
+  for (const std::string& item : WorkerLevelItems(platform, addend)) {
+    auto* element = new DuiLib::CListLabelElementUI();
+    element->SetText(Utf8ToWide(item).value_or(L""));
+    combo->Add(element);
+  }
+  combo->SelectItem(DefaultWorkerLevel(platform), false, false);
 }
 
 void CFrameWindowWnd::SetNetStatus(const wchar_t* text, DWORD colour) {

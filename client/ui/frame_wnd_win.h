@@ -13,6 +13,7 @@
 #include "client/protocol/replies.h"
 #include "client/ui/account_state.h"
 #include "client/ui/client_services_win.h"
+#include "client/ui/publish_rules.h"
 #include "client/ui/skinned_window_win.h"
 
 namespace yy::client {
@@ -107,6 +108,8 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   void OnTrayIcon(WPARAM id, LPARAM mouse);
   void AddUnread(int32_t taskId);
   void ShowMoney();
+  // Refills a worker-level combo with the platform's levels and base commissions.
+  void FillLevelCombo(const wchar_t* name, ShopPlatform platform, double addend);
   void SetNetStatus(const wchar_t* text, DWORD colour);
   void QueryTaskSets();
   void QueryTasks();

@@ -142,6 +142,22 @@ TEST_F(FrameTest, HiddenUntilTheLoginSucceedsThenAsksForTheSessionData) {
   EXPECT_EQ(fake.SentNames(), (std::vector<std::string>{"InitSnd", "SetAddrSnd"}));
 }
 
+TEST_F(FrameTest, SessionDataRefillsTheWorkerLevelLists) {
+  auto init = Init(100);
+  init->surchargeTaobao = 0.5;
+  Deliver(hwnd, 15, std::move(init));
+  for (const wchar_t* name : {L"ComboSmallClass", L"ComboSmallClassMax", L"Combo5SmallClass", L"Combo5SmallClassMax"}) {
+    auto* combo = static_cast<DuiLib::CComboUI*>(pm().FindControl(name)->GetInterface(L"Combo"));
+    ASSERT_NE(combo, nullptr) << name;
+    ASSERT_EQ(combo->GetCount(), 7) << name;
+    EXPECT_EQ(combo->GetItemAt(0)->GetText(), L"0心(基本佣金4.0块)") << name;
+    EXPECT_EQ(combo->GetItemAt(6)->GetText(), L"1钻(基本佣金8.5块)") << name;
+    EXPECT_EQ(combo->GetCurSel(), 2) << name;
+  }
+  Deliver(hwnd, 15, Init(100));  // a second session refills, it does not append
+  EXPECT_EQ(static_cast<DuiLib::CComboUI*>(pm().FindControl(L"ComboSmallClass")->GetInterface(L"Combo"))->GetCount(), 7);
+}
+
 TEST_F(FrameTest, RankLabelEdgesAndSignedPoints) {
   const struct {
     int32_t points;
