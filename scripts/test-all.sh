@@ -31,7 +31,10 @@ count() {
 
 for preset in $presets; do
   echo "== $preset: configure and build"
-  if ! cmake --preset "$preset" >"$log_dir/$preset-configure.log" 2>&1; then
+  # The 32-bit build is checked, not run: its test programs are left out to keep the run short.
+  extra=()
+  [ "$preset" = win32 ] && extra=(-DYY_BUILD_UNRUNNABLE_TESTS=OFF)
+  if ! cmake --preset "$preset" "${extra[@]}" >"$log_dir/$preset-configure.log" 2>&1; then
     cat "$log_dir/$preset-configure.log"; echo "== $preset: configure FAILED"; failed=$((failed + 1)); continue
   fi
   if ! cmake --build --preset "$preset" >"$log_dir/$preset-build.log" 2>&1; then
