@@ -61,6 +61,19 @@ void StreamPlainText(HWND hwnd, const std::wstring& text) {
   SendMessageW(hwnd, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&es));
 }
 
+// Moves and shows or hides a native child window over its control, touching it only when
+// something changed (every SetWindowPos repaints).
+void PlaceNativeChild(HWND child, HWND parent, const RECT& rc, bool shown) {
+  if (rc.right <= rc.left || rc.bottom <= rc.top) shown = false;
+  RECT current;
+  GetWindowRect(child, &current);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&current), 2);
+  const bool visible = IsWindowVisible(child) != FALSE;
+  if (EqualRect(&current, &rc) && visible == shown) return;
+  SetWindowPos(child, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
 }  // namespace
 
 // ---- CEditUI ----
@@ -127,14 +140,7 @@ void CEditUI::SyncNativeWindow() {
   int top = m_rcItem.top + (m_rcItem.bottom - m_rcItem.top - lineHeight) / 2;
   rc.top = std::max<LONG>(m_rcItem.top + m_nBorderSize, top);
   rc.bottom = std::min<LONG>(m_rcItem.bottom - m_nBorderSize, top + lineHeight);
-  if (rc.right <= rc.left || rc.bottom <= rc.top) shown = false;
-  RECT current;
-  GetWindowRect(m_hwndEdit, &current);
-  MapWindowPoints(nullptr, m_pManager->GetPaintWindow(), reinterpret_cast<POINT*>(&current), 2);
-  bool visible = IsWindowVisible(m_hwndEdit) != FALSE;
-  if (EqualRect(&current, &rc) && visible == shown) return;
-  SetWindowPos(m_hwndEdit, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-               SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  PlaceNativeChild(m_hwndEdit, m_pManager->GetPaintWindow(), rc, shown);
 }
 
 std::wstring CEditUI::GetText() const {
@@ -299,14 +305,7 @@ void CRichEditUI::SyncNativeWindow() {
   rc.top += m_nBorderSize;
   rc.right -= m_nBorderSize;
   rc.bottom -= m_nBorderSize;
-  if (rc.right <= rc.left || rc.bottom <= rc.top) shown = false;
-  RECT current;
-  GetWindowRect(m_hwndEdit, &current);
-  MapWindowPoints(nullptr, m_pManager->GetPaintWindow(), reinterpret_cast<POINT*>(&current), 2);
-  bool visible = IsWindowVisible(m_hwndEdit) != FALSE;
-  if (EqualRect(&current, &rc) && visible == shown) return;
-  SetWindowPos(m_hwndEdit, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-               SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  PlaceNativeChild(m_hwndEdit, m_pManager->GetPaintWindow(), rc, shown);
 }
 
 std::wstring CRichEditUI::GetText() const {
