@@ -1,0 +1,110 @@
+#include "client/ui/form_values.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace yy::client {
+
+namespace {
+
+constexpr int kMaxWholeDigits = 12;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Byte offsets where each character of `gbk` starts, plus the end.
+std::vector<size_t> CharStarts(std::string_view gbk) {
+  std::vector<size_t> starts;
+  size_t i = 0;
+  while (i < gbk.size()) {
+    starts.push_back(i);
+    const auto byte = static_cast<unsigned char>(gbk[i]);
+    i += (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+  }
+  starts.push_back(gbk.size());
+  return starts;
+}
+
+}  // namespace
+
+std::optional<Cents> ParseCents(std::string_view text) {
+  const size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  if (whole.size() > kMaxWholeDigits || fraction.size() > 2) return std::nullopt;
+  Cents cents = 0;
+  for (char c : whole) {
+    if (!IsDigit(c)) return std::nullopt;
+    cents = cents * 10 + (c - '0');
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    const char c = i < fraction.size() ? fraction[i] : '0';
+    if (!IsDigit(c)) return std::nullopt;
+    cents = cents * 10 + (c - '0');
+  }
+  return cents;
+}
+
+std::optional<Cents> CentsFromYuan(double yuan) {
+  if (!std::isfinite(yuan) || std::fabs(yuan) > 1e12) return std::nullopt;
+  return static_cast<Cents>(std::llround(yuan * 100.0));
+}
+
+double YuanFromCents(Cents cents) { return static_cast<double>(cents) / 100.0; }
+
+std::string FormatCents(Cents cents) {
+  const bool negative = cents < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%llu.%02llu", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
+  return text;
+}
+
+std::string FormatYuan(double yuan) {
+  const std::optional<Cents> cents = CentsFromYuan(yuan);
+  return cents ? FormatCents(*cents) : "0.00";
+}
+
+int32_t LeadingInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
+                                 : std::numeric_limits<int32_t>::max();
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value >= limit) {
+      value = limit;
+      while (i < text.size() && IsDigit(text[i])) ++i;
+      break;
+    }
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+size_t GbkCharCount(std::string_view gbk) { return CharStarts(gbk).size() - 1; }
+
+std::string GbkFirstChars(std::string_view gbk, size_t count) {
+  const std::vector<size_t> starts = CharStarts(gbk);
+  const size_t chars = starts.size() - 1;
+  return std::string(gbk.substr(0, starts[count < chars ? count : chars]));
+}
+
+std::string GbkLastChars(std::string_view gbk, size_t count) {
+  const std::vector<size_t> starts = CharStarts(gbk);
+  const size_t chars = starts.size() - 1;
+  return std::string(gbk.substr(starts[count < chars ? chars - count : 0]));
+}
+
+std::string GbkMask(std::string_view gbk, size_t head, size_t tail, std::string_view stars) {
+  const size_t chars = GbkCharCount(gbk);
+  if (chars <= head + tail) return GbkFirstChars(gbk, chars < head ? chars : head) + std::string(stars);
+  return GbkFirstChars(gbk, head) + std::string(stars) + GbkLastChars(gbk, tail);
+}
+
+}  // namespace yy::client

@@ -1,0 +1,11 @@
+#include "client/ui/pages/page_controller_win.h"
+
+namespace yy::client {
+
+std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& host) {
+  std::vector<std::unique_ptr<PageController>> pages;
+  // One line per page group: pages.push_back(std::make_unique<CPublishPage>(host));
+  return pages;
+}
+
+}  // namespace yy::client
