@@ -102,3 +102,33 @@ UpdateReport ProgramServices::InstallUpdateFiles(const std::vector<UpdateFile>& 
 }
 
 }  // namespace yy::client
+
+namespace yy::client {
+
+bool ProgramServices::EnqueuePicture(std::unique_ptr<protocol::NetMsgBase> message) {
+  return pictures_->Enqueue(std::move(message));
+}
+
+void ProgramServices::SetPictureWritten(std::function<void(const std::string&)> callback) {
+  pictureWritten_ = std::move(callback);
+}
+
+// The capture library and the file dialogs come with the page framework; until then the pages
+// see a cancelled capture or dialog.
+bool ProgramServices::CaptureScreen(const std::wstring&) { return false; }
+
+std::wstring ProgramServices::OpenFileDialog(HWND, const std::wstring&) { return std::wstring(); }
+
+std::wstring ProgramServices::SaveFileDialog(HWND, const std::wstring&, const std::wstring&, const std::wstring&) {
+  return std::wstring();
+}
+
+bool ProgramServices::CopyToClipboard(const std::wstring&) { return false; }
+
+SYSTEMTIME ProgramServices::Now() {
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  return now;
+}
+
+}  // namespace yy::client

@@ -54,6 +54,9 @@ class InitConfig {
   bool SetCurrentTransferOutName(int position);
   std::string LastWithdrawalDate() const;  // TIXIAN
   bool SetLastWithdrawalDate(const std::string& date);
+  // Any key of section MAIN, for the pages that keep their own settings.
+  std::string Value(const std::string& key) const { return file_.GetString("MAIN", key, ""); }
+  bool SetValue(const std::string& key, const std::string& gbk) { return file_.WriteString("MAIN", key, gbk); }
 
  private:
   ProfileFile file_;

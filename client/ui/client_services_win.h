@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,35 @@ class ClientServices {
   virtual int64_t PickDay() = 0;
   // Verifies and installs the files of an update; starts the client program on success.
   virtual UpdateReport InstallUpdateFiles(const std::vector<UpdateFile>& files) = 0;
+
+  // ---- Picture connection ----
+  // Queues a request on the picture connection; it owns it from here. False when refused.
+  virtual bool EnqueuePicture(std::unique_ptr<protocol::NetMsgBase> message) = 0;
+  // Called on the UI thread (the picture connection posts, it never touches windows) after it
+  // wrote a downloaded picture whose request carried a set flag; the name is a plain file name.
+  virtual void SetPictureWritten(std::function<void(const std::string& gbkName)> callback) = 0;
+
+  // ---- Screen, files, clipboard ----
+  // Lets the user select a screen region and saves it as a JPEG at `path`; true when a picture
+  // was saved. The caller hides its windows first.
+  virtual bool CaptureScreen(const std::wstring& path) = 0;
+  // The open-file and save-file dialogs; the chosen path, or empty when cancelled. `filter` in
+  // the "Text (*.x)|*.x||" form; the save dialog asks before replacing a file.
+  virtual std::wstring OpenFileDialog(HWND owner, const std::wstring& filter) = 0;
+  virtual std::wstring SaveFileDialog(HWND owner, const std::wstring& filter, const std::wstring& defaultExtension,
+                                      const std::wstring& defaultName) = 0;
+  // Puts `text` on the clipboard (CF_UNICODETEXT and CF_TEXT); false when that failed.
+  virtual bool CopyToClipboard(const std::wstring& text) = 0;
+
+  // ---- Folders, clock, settings ----
+  // The program folder, ending with a backslash; pictures live in "..\pis\" and "..\pic\" from it.
+  virtual std::wstring ProgramFolder() = 0;
+  // The local time now.
+  virtual SYSTEMTIME Now() = 0;
+  // init.ini's section MAIN (GBK values): CZBANK, OUTNAME1-5, CUROUTNAME, TIXIAN.
+  virtual std::string ConfigValue(const std::string& key) = 0;
+  // False when the file could not be written.
+  virtual bool SetConfigValue(const std::string& key, const std::string& gbkValue) = 0;
 };
 
 }  // namespace yy::client
