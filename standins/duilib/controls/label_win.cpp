@@ -241,9 +241,12 @@ void CButtonUI::DoEvent(TEventUI& event) {
       }
       CLabelUI::DoEvent(event);
       return;
+    case UIEVENT_CAPTURELOST:
+      m_uButtonState &= ~(kPushed | kCaptured);
+      Invalidate();
+      return;
     case UIEVENT_MOUSELEAVE:
       m_uButtonState &= ~(kHot | kPushed);
-      if (event.pSender == this && !(m_uButtonState & kCaptured)) m_uButtonState &= ~kCaptured;
       Invalidate();
       CLabelUI::DoEvent(event);
       return;
@@ -383,15 +386,21 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
       if (option && option != this && option->m_bSelected && option->m_sGroupName == m_sGroupName)
         others.push_back(option);
     });
-    for (COptionUI* o : others) o->Selected(false, bTriggerEvent);
+    CNotifyGuard guard(this);
+    for (COptionUI* o : others) {
+      o->Selected(false, bTriggerEvent);
+      if (!guard.Survived()) return;  // a handler removed this option or closed the window
+    }
   }
   if (bTriggerEvent && m_pManager) m_pManager->SendNotify(this, L"selectchanged");
 }
 
 bool COptionUI::Activate() {
   if (!CControlUI::Activate()) return false;
+  CNotifyGuard guard(this);
   if (!m_sGroupName.empty()) Selected(true);
   else Selected(!m_bSelected);
+  if (!guard.Survived()) return true;
   if (m_pManager) m_pManager->SendNotify(this, L"click");
   return true;
 }

@@ -218,7 +218,11 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
   row->SetManager(m_pManager, this, true);
   if (iIndex + 1 == static_cast<int>(m_rows.size())) row->SetIndex(iIndex);
   else Reindex(iIndex);
-  if (m_iCurSel >= iIndex && iIndex + 1 != static_cast<int>(m_rows.size())) ++m_iCurSel;
+  if (iIndex + 1 != static_cast<int>(m_rows.size())) {
+    if (m_iCurSel >= iIndex) ++m_iCurSel;
+    if (m_iAnchor >= iIndex) ++m_iAnchor;  // the shift-click anchor stays on its row
+    if (m_iHotRow >= iIndex) m_iHotRow = -1;
+  }
   m_bRangeDirty = true;
   Invalidate();
   return true;
@@ -240,6 +244,8 @@ bool CListUI::RemoveAt(int iIndex) {
   Reindex(iIndex);
   if (m_iCurSel == iIndex) m_iCurSel = -1;
   else if (m_iCurSel > iIndex) --m_iCurSel;
+  // The anchor follows its row; when its row goes, the row that takes its place (or the new last).
+  if (m_iAnchor > iIndex || m_iAnchor >= static_cast<int>(m_rows.size())) --m_iAnchor;
   m_iHotRow = -1;
   m_iPendingLinkRow = -1;
   row->SetOwner(nullptr);
@@ -298,8 +304,12 @@ bool CListUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
     m_rows[static_cast<size_t>(iIndex)]->SetSelectedState(true);
     EnsureVisible(iIndex);
   }
-  if (bTakeFocus) SetFocus();
   Invalidate();
+  if (bTakeFocus) {
+    CNotifyGuard guard(this);
+    SetFocus();  // may send "killfocus" from an edit
+    if (!guard.Survived()) return true;
+  }
   if (bTriggerEvent && iIndex >= 0 && m_pManager)
     m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
   return true;
@@ -544,17 +554,24 @@ void CListUI::DoEvent(TEventUI& event) {
       m_iPendingLink = hit.link;
       if (hit.row < 0) return;
       bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      // The notification goes last in each branch: its handler may remove rows or the list.
       if (m_bMultiSelect && ctrl) {
+        m_iAnchor = hit.row;
         if (m_rows[static_cast<size_t>(hit.row)]->IsSelected()) UnSelectItem(hit.row);
         else SelectMultiItem(hit.row);
-        m_iAnchor = hit.row;
       } else if (m_bMultiSelect && shift && m_iAnchor >= 0) {
-        int anchor = m_iAnchor;
+        const int last = static_cast<int>(m_rows.size()) - 1;
+        const int anchor = std::min(m_iAnchor, last);
         for (CListElementUI* row : m_rows) row->SetSelectedState(false);
-        for (int i = std::min(anchor, hit.row); i <= std::max(anchor, hit.row); ++i)
+        for (int i = std::max(0, std::min(anchor, hit.row)); i <= std::min(last, std::max(anchor, hit.row)); ++i)
           m_rows[static_cast<size_t>(i)]->SetSelectedState(true);
-        SelectMultiItem(hit.row);
+        m_rows[static_cast<size_t>(hit.row)]->SetSelectedState(true);
+        int old = m_iCurSel;
+        m_iCurSel = hit.row;
         m_iAnchor = anchor;
+        Invalidate();
+        if (m_pManager)
+          m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(hit.row), static_cast<LPARAM>(old));
       } else {
         SelectItem(hit.row);
       }
@@ -568,7 +585,11 @@ void CListUI::DoEvent(TEventUI& event) {
         m_iPendingLink = hit.link;
         return;
       }
+      CListElementUI* row = m_rows[static_cast<size_t>(hit.row)];
+      CNotifyGuard guard(this);
       SelectItem(hit.row);
+      // The "itemselect" handler may have removed the row, the list or the window.
+      if (!guard.Survived() || GetItemIndex(row) != hit.row) return;
       ActivateItem(hit.row);
       return;
     }
@@ -979,8 +1000,12 @@ bool CComboUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
   for (int i = 0; i < GetCount(); ++i) {
     if (auto* e = static_cast<CListElementUI*>(GetItemAt(i)->GetInterface(L"ListElement"))) e->SetSelectedState(i == iIndex);
   }
-  if (bTakeFocus) SetFocus();
   Invalidate();
+  if (bTakeFocus) {
+    CNotifyGuard guard(this);
+    SetFocus();
+    if (!guard.Survived()) return true;
+  }
   if (bTriggerEvent && iIndex >= 0 && m_pManager)
     m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
   return true;
@@ -1054,8 +1079,8 @@ bool CComboUI::Activate() {
     delete window;
     return false;
   }
-  m_pManager->SendNotify(this, L"dropdown");
   Invalidate();
+  m_pManager->SendNotify(this, L"dropdown");  // last: the handler may remove the combo
   return true;
 }
 

@@ -286,11 +286,25 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
   if (!pControl) return;
   ReapObjects(pControl);
+  pControl->m_pParent = nullptr;  // out of the tree: ContainsControl says so from now on
   m_aDelayedCleanup.push_back(pControl);
   if (m_hWndPaint && m_aDelayedCleanup.size() == 1) ::PostMessageW(m_hWndPaint, kCleanupMessage, 0, 0);
 }
 
+bool CPaintManagerUI::ContainsControl(const CControlUI* pControl) const {
+  if (!pControl || !m_pRoot) return false;
+  const CControlUI* top = pControl;
+  while (top->GetParent()) top = top->GetParent();
+  return top == m_pRoot;
+}
+
 void CPaintManagerUI::FlushDelayedCleanup() {
+  if (m_nNotifyDepth > 0) {
+    // A nested message loop inside a handler: the sender further up the stack still runs.
+    m_bCleanupDeferred = true;
+    return;
+  }
+  m_bCleanupDeferred = false;
   std::vector<CControlUI*> doomed;
   doomed.swap(m_aDelayedCleanup);
   for (CControlUI* c : doomed) delete c;
@@ -375,11 +389,26 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg) {
   msg.ptMouse = m_ptLastMousePos;
   std::shared_ptr<bool> alive = m_alive;
   std::vector<INotifyUI*> notifiers = m_aNotifiers;
+  ++m_nNotifyDepth;
   for (INotifyUI* n : notifiers) {
     if (!*alive) return;
     if (std::find(m_aNotifiers.begin(), m_aNotifiers.end(), n) == m_aNotifiers.end()) continue;
     n->Notify(msg);
   }
+  if (!*alive) return;
+  if (--m_nNotifyDepth == 0 && m_bCleanupDeferred && m_hWndPaint) {
+    m_bCleanupDeferred = false;
+    ::PostMessageW(m_hWndPaint, kCleanupMessage, 0, 0);
+  }
+}
+
+CNotifyGuard::CNotifyGuard(CControlUI* pControl)
+    : m_pControl(pControl),
+      m_pManager(pControl ? pControl->GetManager() : nullptr),
+      m_alive(m_pManager ? m_pManager->GetAliveToken() : nullptr) {}
+
+bool CNotifyGuard::Survived() const {
+  return m_alive && *m_alive && m_pManager->ContainsControl(m_pControl);
 }
 
 template <typename T>
@@ -758,6 +787,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         event.lParam = lParam;
         event.dwTimestamp = GetTickCount();
         m_pFocus->DoEvent(event);
+        if (!*alive) return true;  // a handler destroyed the window
       }
       return false;
     case WM_CTLCOLOREDIT:
@@ -814,11 +844,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       return false;
     case WM_CAPTURECHANGED:
       if (m_pEventClick && reinterpret_cast<HWND>(lParam) != m_hWndPaint) {
+        // The press ends without a release (another window took the mouse, a menu opened...).
         CControlUI* control = m_pEventClick;
         m_pEventClick = nullptr;
         TEventUI event;
-        event.Type = UIEVENT_MOUSELEAVE;
+        event.Type = UIEVENT_CAPTURELOST;
         event.pSender = control;
+        event.dwTimestamp = GetTickCount();
+        control->DoEvent(event);
+        if (!*alive || !ContainsControl(control)) return false;
+        if (m_pEventHover == control) m_pEventHover = nullptr;
+        event.Type = UIEVENT_MOUSELEAVE;
         control->DoEvent(event);
       }
       return false;

@@ -86,8 +86,14 @@ class UILIB_API CPaintManagerUI {
   CControlUI* FindControl(POINT pt) const;
   CControlUI* GetFocus() const { return m_pFocus; }
   void SetFocus(CControlUI* pControl);
-  // Deletes a removed control once the current message has been handled.
+  // Deletes a removed control once the current message has been handled and no notification is
+  // in progress (a handler may open a nested message loop while its sender is still in use).
   void AddDelayedCleanup(CControlUI* pControl);
+  // Whether the control is part of the attached tree (false once removed).
+  bool ContainsControl(const CControlUI* pControl) const;
+  // False once this manager is destroyed: code that sent a notification checks it before it
+  // touches its control again (a handler may destroy the whole window).
+  std::shared_ptr<bool> GetAliveToken() const { return m_alive; }
 
   void NeedUpdate();                 // re-layout before the next paint
   void Invalidate(const RECT& rcItem);
@@ -174,6 +180,21 @@ class UILIB_API CPaintManagerUI {
   std::map<int, TFontInfo> m_fonts;
   std::map<HFONT, HFONT> m_underlineFonts;
   TFontInfo m_defaultFont;
+  std::shared_ptr<bool> m_alive;
+  int m_nNotifyDepth = 0;
+  bool m_bCleanupDeferred = false;
+};
+
+// Remembers a control before it sends a notification; Survived() tells afterwards whether the
+// control and its window are still there, so the sender may go on using itself.
+class UILIB_API CNotifyGuard {
+ public:
+  explicit CNotifyGuard(CControlUI* pControl);
+  bool Survived() const;
+
+ private:
+  CControlUI* m_pControl;
+  CPaintManagerUI* m_pManager;
   std::shared_ptr<bool> m_alive;
 };
 

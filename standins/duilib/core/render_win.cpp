@@ -207,6 +207,15 @@ bool ParseBool(const std::wstring& value) { return value == L"true" || value == 
 
 int ParseInt(const std::wstring& value) { return static_cast<int>(wcstol(value.c_str(), nullptr, 10)); }
 
+int ClampExtent(long long v) { return static_cast<int>(std::max(0LL, std::min<long long>(v, kMaxExtent))); }
+
+RECT ClampMargins(RECT rc) {
+  auto clamp = [](LONG v) { return std::max<LONG>(-kMaxExtent, std::min<LONG>(v, kMaxExtent)); };
+  return RECT{clamp(rc.left), clamp(rc.top), clamp(rc.right), clamp(rc.bottom)};
+}
+
+int ParseExtent(const std::wstring& value) { return ClampExtent(wcstoll(value.c_str(), nullptr, 10)); }
+
 UINT ParseAlign(const std::wstring& value, UINT current) {
   current &= ~static_cast<UINT>(DT_LEFT | DT_CENTER | DT_RIGHT);
   if (value == L"center") return current | DT_CENTER;
