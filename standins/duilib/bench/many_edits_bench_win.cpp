@@ -54,7 +54,7 @@ std::string Layout(bool edits) {
     const int here = kEdits / kPages + (p < kEdits % kPages ? 1 : 0);
     x += "<VerticalLayout inset=\"10,10,10,10\" childpadding=\"2\">";
     for (int r = 0; r < here; r += 2) {
-      x += "<HorizontalLayout height=\"26\" childpadding=\"6\">";
+      x += "<HorizontalLayout height=\"30\" childpadding=\"6\">";
       for (int k = 0; k < 2 && r + k < here; ++k, ++edit) {
         x += "<Label text=\"字段" + std::to_string(edit) + "\" width=\"70\"/>";
         x += edits ? "<Edit name=\"Ed" + std::to_string(edit) + "\" width=\"200\"/>"

@@ -61,20 +61,24 @@ void StreamPlainText(HWND hwnd, const std::wstring& text) {
   SendMessageW(hwnd, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&es));
 }
 
-// Moves and shows or hides a native child window over its control, touching it only when
-// something changed (every SetWindowPos repaints).
-void PlaceNativeChild(HWND child, HWND parent, const RECT& rc, bool shown) {
+}  // namespace
+
+void CEditUI::PlaceNative(RECT rc, bool shown) {
   if (rc.right <= rc.left || rc.bottom <= rc.top) shown = false;
-  RECT current;
-  GetWindowRect(child, &current);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&current), 2);
-  const bool visible = IsWindowVisible(child) != FALSE;
-  if (EqualRect(&current, &rc) && visible == shown) return;
-  SetWindowPos(child, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+  if (!m_hwndEdit) {
+    if (!shown) return;
+    CreateNativeWindow();
+    if (!m_hwndEdit) return;
+    m_bNativeShown = false;
+    m_rcNative = RECT{0, 0, 0, 0};
+  }
+  // Every SetWindowPos repaints: touch the window only when something changed.
+  if (EqualRect(&m_rcNative, &rc) && m_bNativeShown == shown) return;
+  m_rcNative = rc;
+  m_bNativeShown = shown;
+  SetWindowPos(m_hwndEdit, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
-
-}  // namespace
 
 // ---- CEditUI ----
 
@@ -128,8 +132,7 @@ void CEditUI::CreateNativeWindow() {
 }
 
 void CEditUI::SyncNativeWindow() {
-  if (!m_hwndEdit) CreateNativeWindow();
-  if (!m_hwndEdit) return;
+  if (!m_pManager) return;
   bool shown = ShownInTree(this);
   RECT rc = TextRect();
   rc.left += m_nBorderSize;
@@ -140,7 +143,7 @@ void CEditUI::SyncNativeWindow() {
   int top = m_rcItem.top + (m_rcItem.bottom - m_rcItem.top - lineHeight) / 2;
   rc.top = std::max<LONG>(m_rcItem.top + m_nBorderSize, top);
   rc.bottom = std::min<LONG>(m_rcItem.bottom - m_nBorderSize, top + lineHeight);
-  PlaceNativeChild(m_hwndEdit, m_pManager->GetPaintWindow(), rc, shown);
+  PlaceNative(rc, shown);
 }
 
 std::wstring CEditUI::GetText() const {
@@ -297,15 +300,14 @@ void CRichEditUI::CreateNativeWindow() {
 }
 
 void CRichEditUI::SyncNativeWindow() {
-  if (!m_hwndEdit) CreateNativeWindow();
-  if (!m_hwndEdit) return;
+  if (!m_pManager) return;
   bool shown = ShownInTree(this);
   RECT rc = TextRect();
   rc.left += m_nBorderSize;
   rc.top += m_nBorderSize;
   rc.right -= m_nBorderSize;
   rc.bottom -= m_nBorderSize;
-  PlaceNativeChild(m_hwndEdit, m_pManager->GetPaintWindow(), rc, shown);
+  PlaceNative(rc, shown);
 }
 
 std::wstring CRichEditUI::GetText() const {

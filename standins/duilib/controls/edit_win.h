@@ -44,6 +44,11 @@ class UILIB_API CEditUI : public CLabelUI {
  protected:
   DWORD EditStyle() const;
   void ApplyStyle();
+  // Moves and shows or hides the native window over rc; creates it the first time it is shown
+  // (edits on pages never opened cost no window). Nothing happens when nothing changed.
+  void PlaceNative(RECT rc, bool shown);
+  RECT m_rcNative = {0, 0, 0, 0};
+  bool m_bNativeShown = false;
   HWND m_hwndEdit = nullptr;
   HBRUSH m_hBkBrush = nullptr;
   DWORD m_dwBrushColor = 0;

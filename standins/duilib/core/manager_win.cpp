@@ -325,17 +325,20 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
 }
 
 void CPaintManagerUI::UpdateLayout() {
+  bool laidOut = false;
   for (int pass = 0; pass < 3 && m_pRoot && m_bUpdateNeeded; ++pass) {
     RECT rc = {0, 0, 0, 0};
     if (m_hWndPaint) GetClientRect(m_hWndPaint, &rc);
     if (rc.right <= rc.left || rc.bottom <= rc.top) {
       if (m_szInitWindowSize.cx > 0) rc = RECT{0, 0, m_szInitWindowSize.cx, m_szInitWindowSize.cy};
-      else return;
+      else break;
     }
     m_bUpdateNeeded = false;
     m_pRoot->SetPos(rc);
+    laidOut = true;
   }
-  SyncNativeHosts();
+  // Native windows only move when a layout pass ran (this runs on every mouse move and paint).
+  if (laidOut) SyncNativeHosts();
 }
 
 void CPaintManagerUI::SyncNativeHosts() {

@@ -452,3 +452,34 @@ TEST(Robustness, HugeSizesInALayoutNeverWrapAround) {
 
 }  // namespace
 }  // namespace duitest
+
+namespace duitest {
+namespace {
+
+TEST(Robustness, EditsGetTheirNativeWindowWhenTheirPageIsFirstShown) {
+  TestWindow w(R"(<Window size="400,300">
+    <TabLayout name="tabs">
+      <VerticalLayout><Edit name="EdShown" height="30"/></VerticalLayout>
+      <VerticalLayout><Edit name="EdLater" height="30"/><RichEdit name="ReLater" height="60"/></VerticalLayout>
+    </TabLayout>
+  </Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  w.pm.UpdateLayout();
+  EXPECT_NE(w.Find(L"EdShown")->GetNativeWindow(), nullptr);
+  EXPECT_EQ(w.Find(L"EdLater")->GetNativeWindow(), nullptr);
+  EXPECT_EQ(w.Find(L"ReLater")->GetNativeWindow(), nullptr);
+  w.Find(L"EdLater")->SetText(L"早先的文字");
+  EXPECT_EQ(w.Find(L"EdLater")->GetText(), L"早先的文字");
+  w.Get<CTabLayoutUI>(L"tabs", L"TabLayout")->SelectItem(1);
+  w.pm.UpdateLayout();
+  HWND edit = w.Find(L"EdLater")->GetNativeWindow();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(IsWindowVisible(edit));
+  EXPECT_FALSE(IsWindowVisible(w.Find(L"EdShown")->GetNativeWindow()));
+  EXPECT_NE(w.Find(L"ReLater")->GetNativeWindow(), nullptr);
+  EXPECT_EQ(w.Find(L"EdLater")->GetText(), L"早先的文字");
+  DestroyWindow(w.GetHWND());
+}
+
+}  // namespace
+}  // namespace duitest
