@@ -720,6 +720,7 @@ void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   }
   if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
   PaintBorder(hDC);
+  PaintFocusMark(hDC);
 }
 
 void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
@@ -1133,6 +1134,7 @@ void CComboUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     DWORD border = m_pWindow ? kAccent : (m_bHot && IsEnabled() ? 0xFF8AB4F8 : m_dwBorderColor);
     render::DrawBorder(hDC, m_rcItem, m_cxyBorderRound, m_nBorderSize, border);
   }
+  PaintFocusMark(hDC);
 }
 
 void CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

@@ -164,6 +164,15 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintStatusImage(hDC);
   PaintText(hDC);
   PaintBorder(hDC);
+  PaintFocusMark(hDC);
+}
+
+void CControlUI::PaintFocusMark(HDC hDC) {
+  if (!m_pManager || !m_pManager->IsFocusMarkShown(this)) return;
+  RECT rc = m_rcItem;
+  InflateRect(&rc, -1, -1);
+  SIZE round = m_cxyBorderRound.cx > 0 ? m_cxyBorderRound : SIZE{4, 4};
+  render::DrawBorder(hDC, rc, round, 2, 0xFF1A73E8);
 }
 
 void CControlUI::PaintBkColor(HDC hDC) {

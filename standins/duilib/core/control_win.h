@@ -105,6 +105,8 @@ class UILIB_API CControlUI {
   virtual void PaintStatusImage(HDC hDC);
   virtual void PaintText(HDC hDC);
   virtual void PaintBorder(HDC hDC);
+  // The keyboard-focus mark, when the manager says it is to be shown.
+  void PaintFocusMark(HDC hDC);
 
   // Native child window support (edits); null for drawn controls.
   virtual HWND GetNativeWindow() const { return nullptr; }

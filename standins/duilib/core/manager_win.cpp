@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "standins/duilib/core/container_win.h"
 #include "standins/duilib/core/control_win.h"
 #include "standins/duilib/core/render_win.h"
 #include "standins/duilib/controls/edit_win.h"
@@ -266,6 +267,8 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
   CControlUI* old = m_pFocus;
   m_pFocus = pControl;
   if (old) {
+    old->m_bFocused = false;
+    old->Invalidate();
     TEventUI event;
     event.Type = UIEVENT_KILLFOCUS;
     event.pSender = old;
@@ -273,6 +276,8 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
     old->DoEvent(event);
   }
   if (pControl) {
+    pControl->m_bFocused = true;
+    pControl->Invalidate();
     if (pControl->GetNativeWindow()) ::SetFocus(pControl->GetNativeWindow());
     else if (m_hWndPaint && ::GetFocus() != m_hWndPaint) ::SetFocus(m_hWndPaint);
     TEventUI event;
@@ -572,20 +577,53 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
   return false;
 }
 
-bool CPaintManagerUI::MoveFocus(bool backwards) {
-  CControlUI* current = FindNativeHost(::GetFocus());
-  const int count = static_cast<int>(m_aNativeHosts.size());
-  if (!current || count < 2) return false;
-  int at = static_cast<int>(std::find(m_aNativeHosts.begin(), m_aNativeHosts.end(), current) - m_aNativeHosts.begin());
-  for (int step = 1; step < count; ++step) {
-    CControlUI* next = m_aNativeHosts[static_cast<size_t>((at + (backwards ? count - step : step)) % count)];
-    HWND hwnd = next->GetNativeWindow();
-    if (!hwnd || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) || !next->IsEnabled()) continue;
-    SetFocus(next);
-    if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_MULTILINE)) ::SendMessageW(hwnd, EM_SETSEL, 0, -1);
-    return true;
+namespace {
+bool IsTabStop(CControlUI* c) {
+  return c->GetInterface(L"Edit") || c->GetInterface(L"Combo") || c->GetInterface(L"Button") ||
+         c->GetInterface(L"List");
+}
+
+void CollectTabStops(CControlUI* c, std::vector<CControlUI*>* out) {
+  if (!c->IsVisible() || !c->IsEnabled()) return;
+  if (IsTabStop(c)) {
+    out->push_back(c);
+    return;  // the rows of a list or combo are not stops of their own
   }
-  return false;
+  auto* box = static_cast<CContainerUI*>(c->GetInterface(L"Container"));
+  if (!box) return;
+  for (int i = 0; i < box->GetCount(); ++i) CollectTabStops(box->GetItemAt(i), out);
+}
+}  // namespace
+
+std::vector<CControlUI*> CPaintManagerUI::GetTabStops() const {
+  std::vector<CControlUI*> stops;
+  if (m_pRoot) CollectTabStops(m_pRoot, &stops);
+  return stops;
+}
+
+bool CPaintManagerUI::IsFocusMarkShown(const CControlUI* pControl) const {
+  return m_bFocusCues && pControl && pControl == m_pFocus && m_hWndPaint && ::GetFocus() == m_hWndPaint;
+}
+
+bool CPaintManagerUI::MoveFocus(bool backwards) {
+  UpdateLayout();
+  std::vector<CControlUI*> stops = GetTabStops();
+  if (stops.empty()) return false;
+  CControlUI* current = FindNativeHost(::GetFocus());
+  if (!current) current = m_pFocus;
+  auto at = std::find(stops.begin(), stops.end(), current);
+  const size_t count = stops.size();
+  size_t next;
+  if (at == stops.end()) next = backwards ? count - 1 : 0;
+  else next = (static_cast<size_t>(at - stops.begin()) + (backwards ? count - 1 : 1)) % count;
+  CControlUI* target = stops[next];
+  m_bFocusCues = true;
+  if (current && current != target) current->Invalidate();
+  target->SetFocus();
+  target->Invalidate();
+  HWND hwnd = target->GetNativeWindow();
+  if (hwnd && !(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_MULTILINE)) ::SendMessageW(hwnd, EM_SETSEL, 0, -1);
+  return true;
 }
 
 void CPaintManagerUI::SetHot(CControlUI* pControl, POINT pt) {
@@ -658,6 +696,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       HideToolTip();
+      m_bFocusCues = false;
       m_ptLastMousePos = pt;
       if (::GetFocus() != m_hWndPaint) ::SetFocus(m_hWndPaint);
       if (!*alive) return true;
@@ -813,7 +852,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           if (m_pFocus != host) {
             CControlUI* old = m_pFocus;
             m_pFocus = host;
+            host->m_bFocused = true;
             if (old) {
+              old->m_bFocused = false;
+              old->Invalidate();
               TEventUI event;
               event.Type = UIEVENT_KILLFOCUS;
               event.pSender = old;
@@ -825,7 +867,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           break;
         case EN_KILLFOCUS:
           host->Invalidate();
-          if (m_pFocus == host) m_pFocus = nullptr;
+          if (m_pFocus == host) {
+            m_pFocus = nullptr;
+            host->m_bFocused = false;
+          }
           SendNotify(host, L"killfocus");
           break;
         default:
@@ -844,6 +889,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           return true;
         }
       }
+      return false;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (m_pFocus && !m_pFocus->GetNativeWindow()) m_pFocus->Invalidate();  // the focus mark
       return false;
     case WM_CAPTURECHANGED:
       if (m_pEventClick && reinterpret_cast<HWND>(lParam) != m_hWndPaint) {

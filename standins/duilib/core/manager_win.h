@@ -86,6 +86,12 @@ class UILIB_API CPaintManagerUI {
   CControlUI* FindControl(POINT pt) const;
   CControlUI* GetFocus() const { return m_pFocus; }
   void SetFocus(CControlUI* pControl);
+  // The controls Tab visits, in layout order: enabled, visible edits, combos, buttons, options
+  // and lists (not the rows of lists and combos, not the pages a tab layout hides).
+  std::vector<CControlUI*> GetTabStops() const;
+  // Whether the control is to draw its keyboard-focus mark: it has the focus, the window has the
+  // keyboard, and the keyboard has been used to move the focus (a mouse click hides the mark).
+  bool IsFocusMarkShown(const CControlUI* pControl) const;
   // Deletes a removed control once the current message has been handled and no notification is
   // in progress (a handler may open a nested message loop while its sender is still in use).
   void AddDelayedCleanup(CControlUI* pControl);
@@ -136,7 +142,7 @@ class UILIB_API CPaintManagerUI {
   };
   void Paint();
   void SyncNativeHosts();
-  // Tab and Shift+Tab move the keyboard focus between the edits, in layout order.
+  // Tab and Shift+Tab move the keyboard focus through the enabled, visible inputs in layout order.
   bool MoveFocus(bool backwards);
   void SetHot(CControlUI* pControl, POINT pt);
   void ShowToolTip(CControlUI* pControl, POINT pt);
@@ -161,6 +167,7 @@ class UILIB_API CPaintManagerUI {
   bool m_bUpdateNeeded = false;
   bool m_bPaintPending = false;
   bool m_bFirstLayout = true;
+  bool m_bFocusCues = false;
   HWND m_hwndTooltip = nullptr;
   CControlUI* m_pTooltipOwner = nullptr;
   SIZE m_szInitWindowSize = {0, 0};
