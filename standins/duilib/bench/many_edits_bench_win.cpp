@@ -1,7 +1,8 @@
 // A window the size of the client's main window (15 pages in a tab layout, about 300 controls,
 // 280 edits, a 10,000-row list on the first page), built twice: with the edits, and with labels
 // in their place. Prints, for both: native child windows after start-up, the first paint, one
-// mouse move, one small repaint, one list wheel step. Run under Wine or Windows:
+// mouse move, one small repaint, one list wheel step. Then the cost of appending a line to a
+// rich edit holding 1K and 32K characters. Run under Wine or Windows:
 //   duilib_many_edits_bench.exe [rounds]
 #include <windows.h>
 
@@ -177,6 +178,29 @@ Figures Measure(bool edits) {
   return f;
 }
 
+// The cost of one chat-record line appended to a read-only rich edit holding `chars` characters.
+double AppendCost(int chars) {
+  auto* w = new BenchWindow(
+      "<Window size=\"400,300\"><VerticalLayout><RichEdit name=\"record\" readonly=\"true\" "
+      "vscrollbar=\"true\"/></VerticalLayout></Window>");
+  if (!w->Create(nullptr, L"append", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 400, 300)) return 0;
+  ShowWindow(w->GetHWND(), SW_SHOWNOACTIVATE);
+  UpdateWindow(w->GetHWND());
+  auto* record = static_cast<CRichEditUI*>(w->pm.FindControl(L"record")->GetInterface(L"RichEdit"));
+  const std::wstring line = L"\r\n小号tb_0001  2016-04-10 12:00:00\r\n  你好，请按要求收货";
+  std::wstring start;
+  while (static_cast<int>(start.size()) < chars) start += line;
+  record->SetText(start);
+  const int rounds = 20;
+  double t = Now();
+  for (int i = 0; i < rounds; ++i) record->AppendText(line);
+  double cost = (Now() - t) / rounds;
+  DestroyWindow(w->GetHWND());
+  delete w;
+  PumpPending();
+  return cost;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,5 +226,7 @@ int main(int argc, char** argv) {
               median(without, &Figures::smallRepaint));
   std::printf("list wheel step (ms)          %8.3f        %8.3f\n", median(with, &Figures::wheelStep),
               median(without, &Figures::wheelStep));
+  std::printf("rich edit append at 1K chars (ms)  %8.3f\n", AppendCost(1024));
+  std::printf("rich edit append at 32K chars (ms) %8.3f\n", AppendCost(32 * 1024));
   return 0;
 }

@@ -52,7 +52,7 @@ DWORD CALLBACK StreamInCallback(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* 
   return 0;
 }
 
-// Puts text into a rich edit as plain Unicode text: RTF is never interpreted.
+// Puts the whole text into a rich edit as plain Unicode text: RTF is never interpreted.
 void StreamPlainText(HWND hwnd, const std::wstring& text) {
   StreamSource src = {&text, 0};
   EDITSTREAM es = {};
@@ -347,10 +347,14 @@ void CRichEditUI::AppendText(const std::wstring& text) {
     m_sText += text;
     return;
   }
-  // Streaming into the selection is not honoured by every rich edit version: rewrite the whole
-  // text, which is always read as plain text.
-  std::wstring all = GetText() + text;
-  StreamPlainText(m_hwndEdit, all);
+  // Only the new text goes in, at the end: a long chat record costs no more than a short one.
+  // (Streaming into the selection is not honoured by every rich edit version.) A text starting
+  // with "{\rtf" goes in two pieces, so that no version can take it for RTF.
+  if (text.empty()) return;
+  SelectEnd(m_hwndEdit);
+  size_t split = text[0] == L'{' ? 1 : 0;
+  if (split) SendMessageW(m_hwndEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"{"));
+  SendMessageW(m_hwndEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str() + split));
   SelectEnd(m_hwndEdit);
 }
 
