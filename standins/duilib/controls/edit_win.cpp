@@ -131,9 +131,20 @@ void CEditUI::CreateNativeWindow() {
   EnableWindow(m_hwndEdit, m_bEnabled);
 }
 
+bool CEditUI::ShowsPrompt() const {
+  if (m_sPrompt.empty()) return false;
+  if (m_hwndEdit && ::GetFocus() == m_hwndEdit) return false;
+  return m_hwndEdit ? GetWindowTextLengthW(m_hwndEdit) == 0 : m_sText.empty();
+}
+
+void CEditUI::SetPromptText(const std::wstring& text) {
+  m_sPrompt = text;
+  NeedUpdate();
+}
+
 void CEditUI::SyncNativeWindow() {
   if (!m_pManager) return;
-  bool shown = ShownInTree(this);
+  bool shown = ShownInTree(this) && !ShowsPrompt();
   RECT rc = TextRect();
   rc.left += m_nBorderSize;
   rc.right -= m_nBorderSize;
@@ -158,6 +169,7 @@ std::wstring CEditUI::GetText() const {
 void CEditUI::SetText(const std::wstring& text) {
   m_sText = text;
   if (m_hwndEdit) SetWindowTextW(m_hwndEdit, text.c_str());
+  if (!m_sPrompt.empty()) SyncNativeWindow();
   Invalidate();
 }
 
@@ -245,6 +257,10 @@ void CEditUI::PaintBkColor(HDC hDC) {
 void CEditUI::PaintText(HDC hDC) {
   // The native window shows the text; before it exists (or when it is hidden) draw it here.
   if (m_hwndEdit && IsWindowVisible(m_hwndEdit)) return;
+  if (ShowsPrompt()) {
+    render::DrawPlainText(hDC, m_sPrompt, TextRect(), 0xFFA8ABB2, m_pManager->GetFont(m_iFont), m_uTextStyle);
+    return;
+  }
   std::wstring text = GetText();
   if (m_bPassword) text.assign(text.size(), L'\x25CF');
   RECT rc = TextRect();
@@ -301,7 +317,7 @@ void CRichEditUI::CreateNativeWindow() {
 
 void CRichEditUI::SyncNativeWindow() {
   if (!m_pManager) return;
-  bool shown = ShownInTree(this);
+  bool shown = ShownInTree(this) && !ShowsPrompt();
   RECT rc = TextRect();
   rc.left += m_nBorderSize;
   rc.top += m_nBorderSize;

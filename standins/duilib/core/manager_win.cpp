@@ -713,7 +713,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESU
       m_ptLastClick = pt;
       m_pEventClick = control;
       SetCapture(m_hWndPaint);
-      SetFocus(control);
+      control->SetFocus();  // an edit without its native window yet gets one
       if (!*alive || m_pEventClick != control) return true;
       event.Type = dbl ? UIEVENT_DBLCLICK : UIEVENT_BUTTONDOWN;
       event.pSender = control;
@@ -849,6 +849,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           break;
         case EN_SETFOCUS:
           m_pLastNativeFocus = host;
+          host->SyncNativeWindow();  // an edit showing its hint steps back in
           if (m_pFocus != host) {
             CControlUI* old = m_pFocus;
             m_pFocus = host;
@@ -867,6 +868,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           break;
         case EN_KILLFOCUS:
           host->Invalidate();
+          host->SyncNativeWindow();  // an empty edit with a hint shows the hint again
           if (m_pFocus == host) {
             m_pFocus = nullptr;
             host->m_bFocused = false;

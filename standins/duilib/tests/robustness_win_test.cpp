@@ -483,3 +483,48 @@ TEST(Robustness, EditsGetTheirNativeWindowWhenTheirPageIsFirstShown) {
 
 }  // namespace
 }  // namespace duitest
+
+namespace duitest {
+namespace {
+
+TEST(Robustness, SizeLimitsAndEditHintsFromTheLayoutWork) {
+  TestWindow w(R"(<Window size="400,300">
+    <VerticalLayout>
+      <HorizontalLayout name="row" height="40">
+        <Control name="a" minwidth="150"/>
+        <Control name="b" maxwidth="50"/>
+        <Control name="c"/>
+      </HorizontalLayout>
+      <Control name="tall" maxheight="60"/>
+      <Control name="low" minheight="120"/>
+      <Edit name="EdHint" height="30" prompttext="请输入旺旺号"/>
+      <Edit name="EdOther" height="30"/>
+    </VerticalLayout>
+  </Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  w.pm.UpdateLayout();
+  auto width = [&](const wchar_t* n) { return w.Find(n)->GetWidth(); };
+  auto height = [&](const wchar_t* n) { return w.Find(n)->GetHeight(); };
+  EXPECT_EQ(width(L"a"), 150);
+  EXPECT_EQ(width(L"b"), 50);
+  EXPECT_EQ(width(L"c"), 400 - 2 * (400 / 3));  // the last stretching child takes the rest
+  EXPECT_EQ(height(L"tall"), 60);
+  EXPECT_EQ(height(L"low"), 120);
+
+  // The hint shows while the edit is empty and unfocused: the native window steps aside.
+  auto* hint = w.Get<CEditUI>(L"EdHint", L"Edit");
+  auto nativeShown = [&] { return hint->GetNativeWindow() && IsWindowVisible(hint->GetNativeWindow()); };
+  EXPECT_FALSE(nativeShown());
+  hint->SetFocus();
+  EXPECT_TRUE(nativeShown());
+  CUIAutomation::TypeText(w.pm, L"EdHint", L"tb_001");
+  w.Find(L"EdOther")->SetFocus();
+  EXPECT_TRUE(nativeShown());
+  EXPECT_EQ(hint->GetText(), L"tb_001");
+  hint->SetText(L"");
+  EXPECT_FALSE(nativeShown());
+  DestroyWindow(w.GetHWND());
+}
+
+}  // namespace
+}  // namespace duitest
