@@ -370,6 +370,15 @@ void COptionUI::SetGroup(const std::wstring& group) {
   }
 }
 
+CControlUI* COptionUI::GetGroupScope() const {
+  const CControlUI* c = this;
+  while (CControlUI* parent = c->GetParent()) {
+    if (parent->GetInterface(L"TabLayout")) return const_cast<CControlUI*>(c);
+    c = parent;
+  }
+  return const_cast<CControlUI*>(c);
+}
+
 void COptionUI::SetSelectedImage(const std::wstring& image) {
   m_sSelectedImage = image;
   Invalidate();
@@ -381,9 +390,11 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
   Invalidate();
   if (bSelected && !m_sGroupName.empty() && m_pManager) {
     std::vector<COptionUI*> others;
-    ForEachControl(m_pManager->GetRoot(), [&](CControlUI* c) {
+    CControlUI* scope = GetGroupScope();
+    ForEachControl(scope, [&](CControlUI* c) {
       auto* option = static_cast<COptionUI*>(c->GetInterface(L"Option"));
-      if (option && option != this && option->m_bSelected && option->m_sGroupName == m_sGroupName)
+      if (option && option != this && option->m_bSelected && option->m_sGroupName == m_sGroupName &&
+          option->GetGroupScope() == scope)
         others.push_back(option);
     });
     CNotifyGuard guard(this);

@@ -557,8 +557,12 @@ void CListUI::DoEvent(TEventUI& event) {
       // The notification goes last in each branch: its handler may remove rows or the list.
       if (m_bMultiSelect && ctrl) {
         m_iAnchor = hit.row;
-        if (m_rows[static_cast<size_t>(hit.row)]->IsSelected()) UnSelectItem(hit.row);
-        else SelectMultiItem(hit.row);
+        if (m_rows[static_cast<size_t>(hit.row)]->IsSelected()) {
+          UnSelectItem(hit.row);
+          if (m_pManager) m_pManager->SendNotify(this, L"itemunselect", static_cast<WPARAM>(hit.row));
+        } else {
+          SelectMultiItem(hit.row);
+        }
       } else if (m_bMultiSelect && shift && m_iAnchor >= 0) {
         const int last = static_cast<int>(m_rows.size()) - 1;
         const int anchor = std::min(m_iAnchor, last);
@@ -575,6 +579,17 @@ void CListUI::DoEvent(TEventUI& event) {
       } else {
         SelectItem(hit.row);
       }
+      return;
+    }
+    case UIEVENT_RBUTTONDOWN: {
+      // A right click acts on the row under it: that row joins (or becomes) the selection.
+      Hit hit = HitTest(event.ptMouse);
+      if (hit.row >= 0 && !m_rows[static_cast<size_t>(hit.row)]->IsSelected()) SelectItem(hit.row);
+      return;
+    }
+    case UIEVENT_RBUTTONUP: {
+      Hit hit = HitTest(event.ptMouse);
+      if (m_pManager) m_pManager->SendNotify(this, L"rclick", static_cast<WPARAM>(hit.row));
       return;
     }
     case UIEVENT_DBLCLICK: {

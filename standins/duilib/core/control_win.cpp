@@ -103,6 +103,8 @@ bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
 void CControlUI::DoEvent(TEventUI& event) {
   if (event.Type == UIEVENT_SCROLLWHEEL && m_pParent) {
     m_pParent->DoEvent(event);
+  } else if (event.Type == UIEVENT_RBUTTONUP && m_pManager && IsEnabled()) {
+    m_pManager->SendNotify(this, L"rclick", static_cast<WPARAM>(-1));
   }
 }
 

@@ -731,10 +731,12 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESU
       control->DoEvent(event);
       return true;
     }
-    case WM_RBUTTONDOWN: {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      m_ptLastMousePos = pt;
       CControlUI* control = FindControl(pt);
       if (control) {
-        event.Type = UIEVENT_RBUTTONDOWN;
+        event.Type = uMsg == WM_RBUTTONDOWN ? UIEVENT_RBUTTONDOWN : UIEVENT_RBUTTONUP;
         event.pSender = control;
         control->DoEvent(event);
       }

@@ -528,3 +528,88 @@ TEST(Robustness, SizeLimitsAndEditHintsFromTheLayoutWork) {
 
 }  // namespace
 }  // namespace duitest
+
+namespace duitest {
+namespace {
+
+class CtrlHeld {
+ public:
+  CtrlHeld() { Set(0x80); }
+  ~CtrlHeld() { Set(0); }
+
+ private:
+  static void Set(BYTE state) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = state;
+    SetKeyboardState(keys);
+  }
+};
+
+TEST(PageFeatures, CtrlClickDeselectAndRightClickNotify) {
+  TestWindow w(R"(<Window size="400,300">
+    <VerticalLayout>
+      <List name="list" itemheight="24" multiselect="true" header="hidden"/>
+      <Button name="BtnA" text="按钮" height="30"/>
+    </VerticalLayout>
+  </Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  auto* list = w.Get<CListUI>(L"list", L"List");
+  for (int i = 0; i < 5; ++i) {
+    auto* row = new CListTextElementUI;
+    list->Add(row);
+    row->SetText(0, std::to_wstring(i));
+  }
+  w.pm.UpdateLayout();
+  auto center = [](RECT rc) { return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2); };
+  list->SelectItem(2);
+  {
+    CtrlHeld ctrl;
+    SendMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, center(list->GetItemRect(2)));
+    SendMessageW(w.GetHWND(), WM_LBUTTONUP, 0, center(list->GetItemRect(2)));
+  }
+  ASSERT_EQ(w.Of(L"itemunselect").size(), 1u);
+  EXPECT_EQ(w.Of(L"itemunselect")[0].wParam, 2u);
+  EXPECT_TRUE(list->GetSelectedItems().empty());
+
+  SendMessageW(w.GetHWND(), WM_RBUTTONDOWN, MK_RBUTTON, center(list->GetItemRect(3)));
+  SendMessageW(w.GetHWND(), WM_RBUTTONUP, 0, center(list->GetItemRect(3)));
+  EXPECT_EQ(list->GetCurSel(), 3);  // the row under a right click is chosen first
+  ASSERT_EQ(w.Of(L"rclick").size(), 1u);
+  EXPECT_EQ(w.Of(L"rclick")[0].sender, L"list");
+  EXPECT_EQ(w.Of(L"rclick")[0].wParam, 3u);
+
+  SendMessageW(w.GetHWND(), WM_RBUTTONUP, 0, center(w.Find(L"BtnA")->GetPos()));
+  ASSERT_EQ(w.Of(L"rclick").size(), 2u);
+  EXPECT_EQ(w.Of(L"rclick")[1].sender, L"BtnA");
+  DestroyWindow(w.GetHWND());
+}
+
+TEST(PageFeatures, OptionGroupsAreScopedToTheirTabPage) {
+  TestWindow w(R"(<Window size="400,300">
+    <VerticalLayout>
+      <TabLayout name="tabs">
+        <VerticalLayout>
+          <HorizontalLayout height="26"><Option name="P0a" group="kind" selected="true"/></HorizontalLayout>
+          <HorizontalLayout height="26"><Option name="P0b" group="kind"/></HorizontalLayout>
+        </VerticalLayout>
+        <VerticalLayout>
+          <Option name="P1a" group="kind" height="26" selected="true"/>
+          <Option name="P1b" group="kind" height="26"/>
+        </VerticalLayout>
+      </TabLayout>
+    </VerticalLayout>
+  </Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  auto selected = [&](const wchar_t* n) { return CUIAutomation::IsSelected(w.pm, n); };
+  EXPECT_TRUE(selected(L"P0a"));
+  EXPECT_TRUE(selected(L"P1a"));  // another page, another group
+  CUIAutomation::Click(w.pm, L"P0b");
+  EXPECT_TRUE(selected(L"P0b"));
+  EXPECT_FALSE(selected(L"P0a"));  // rows of one page share the group
+  EXPECT_TRUE(selected(L"P1a"));
+  DestroyWindow(w.GetHWND());
+}
+
+}  // namespace
+}  // namespace duitest
