@@ -71,6 +71,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   for (auto& f : m_fonts) DeleteObject(f.second.hFont);
   for (auto& f : m_underlineFonts) DeleteObject(f.second);
   if (m_defaultFont.hFont) DeleteObject(m_defaultFont.hFont);
+  for (HFONT f : m_retiredFonts) DeleteObject(f);
   if (m_hbmBuffer) DeleteObject(m_hbmBuffer);
 }
 
@@ -160,15 +161,16 @@ void CPaintManagerUI::SetMaxInfo(int cx, int cy) { m_szMaxWindow = SIZE{cx, cy};
 // ---- Fonts ----
 
 HFONT CPaintManagerUI::AddFont(int id, const std::wstring& name, int size, bool bold, bool underline, bool italic) {
+  // A font replaced by a later layout may still be in use (edits hold it): keep it until the end.
   auto it = m_fonts.find(id);
-  if (it != m_fonts.end()) DeleteObject(it->second.hFont);
+  if (it != m_fonts.end()) m_retiredFonts.push_back(it->second.hFont);
   TFontInfo info = MakeFont(name.empty() ? kDefaultFace : name, size > 0 ? size : 13, bold, underline, italic);
   m_fonts[id] = info;
   return info.hFont;
 }
 
 void CPaintManagerUI::SetDefaultFont(const std::wstring& name, int size, bool bold, bool underline, bool italic) {
-  if (m_defaultFont.hFont) DeleteObject(m_defaultFont.hFont);
+  if (m_defaultFont.hFont) m_retiredFonts.push_back(m_defaultFont.hFont);
   m_defaultFont = MakeFont(name.empty() ? kDefaultFace : name, size > 0 ? size : 13, bold, underline, italic);
 }
 

@@ -187,6 +187,7 @@ class UILIB_API CPaintManagerUI {
   std::map<int, TFontInfo> m_fonts;
   std::map<HFONT, HFONT> m_underlineFonts;
   TFontInfo m_defaultFont;
+  std::vector<HFONT> m_retiredFonts;  // replaced by a later layout, deleted with the manager
   std::shared_ptr<bool> m_alive;
   int m_nNotifyDepth = 0;
   bool m_bCleanupDeferred = false;

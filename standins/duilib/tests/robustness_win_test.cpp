@@ -613,3 +613,57 @@ TEST(PageFeatures, OptionGroupsAreScopedToTheirTabPage) {
 
 }  // namespace
 }  // namespace duitest
+
+namespace duitest {
+namespace {
+
+TEST(Robustness, ImagesForgottenFromAnotherThreadWhileDrawing) {
+  CPaintManagerUI::SetResourcePath(SkinFolder());
+  TestWindow w(R"(<Window size="300,200"><VerticalLayout name="pic" bkimage="picture.jpg"/></Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  volatile bool stop = false;
+  HANDLE forgetter = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        while (!*static_cast<volatile bool*>(p)) CPaintManagerUI::RemoveImageCache(L"picture.jpg");
+        return 0;
+      },
+      const_cast<bool*>(&stop), 0, nullptr);
+  ASSERT_NE(forgetter, nullptr);
+  const ULONGLONG end = GetTickCount64() + 1500;
+  int paints = 0;
+  while (GetTickCount64() < end) {
+    InvalidateRect(w.GetHWND(), nullptr, FALSE);
+    UpdateWindow(w.GetHWND());
+    ++paints;
+  }
+  stop = true;
+  WaitForSingleObject(forgetter, INFINITE);
+  CloseHandle(forgetter);
+  EXPECT_GT(paints, 10);
+  DestroyWindow(w.GetHWND());
+}
+
+TEST(Robustness, ASecondLayoutInTheSameManagerKeepsFontsInUseAlive) {
+  TestWindow w(R"(<Window size="300,200"><Font id="1" name="宋体" size="14"/>
+    <VerticalLayout><Edit name="EdA" font="1" height="30" text="文字"/></VerticalLayout></Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  w.pm.UpdateLayout();
+  HWND edit = w.Find(L"EdA")->GetNativeWindow();
+  ASSERT_NE(edit, nullptr);
+  HFONT used = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+  ASSERT_EQ(used, w.pm.GetFont(1));
+  CDialogBuilder second;
+  CControlUI* extra = second.CreateFromText(
+      R"(<Window><Font id="1" name="宋体" size="20" default="true"/><Label text="x"/></Window>)", &w.pm, L"extra.xml");
+  ASSERT_NE(extra, nullptr);
+  delete extra;
+  EXPECT_NE(w.pm.GetFont(1), used);
+  EXPECT_EQ(GetObjectType(used), static_cast<DWORD>(OBJ_FONT));  // still a live font for the edit
+  InvalidateRect(edit, nullptr, TRUE);
+  UpdateWindow(edit);
+  DestroyWindow(w.GetHWND());
+}
+
+}  // namespace
+}  // namespace duitest
