@@ -619,8 +619,11 @@ namespace {
 
 TEST(Robustness, ImagesForgottenFromAnotherThreadWhileDrawing) {
   CPaintManagerUI::SetResourcePath(SkinFolder());
-  TestWindow w(R"(<Window size="300,200"><VerticalLayout name="pic" bkimage="picture.jpg"/></Window>)");
+  TestWindow w(R"(<Window size="300,200"><HorizontalLayout>
+    <Control bkimage="picture.jpg"/><Control bkimage="picture.jpg"/><Control bkimage="picture.jpg"/>
+    <Control bkimage="picture.jpg"/></HorizontalLayout></Window>)");
   ASSERT_TRUE(w.Open()) << w.buildError;
+  w.ResizeClient(900, 700);
   volatile bool stop = false;
   HANDLE forgetter = CreateThread(
       nullptr, 0,
