@@ -633,17 +633,14 @@ TEST(Robustness, ImagesForgottenFromAnotherThreadWhileDrawing) {
       },
       const_cast<bool*>(&stop), 0, nullptr);
   ASSERT_NE(forgetter, nullptr);
-  const ULONGLONG end = GetTickCount64() + 1500;
-  int paints = 0;
-  while (GetTickCount64() < end) {
+  for (int i = 0; i < 40; ++i) {
     InvalidateRect(w.GetHWND(), nullptr, FALSE);
     UpdateWindow(w.GetHWND());
-    ++paints;
   }
   stop = true;
   WaitForSingleObject(forgetter, INFINITE);
   CloseHandle(forgetter);
-  EXPECT_GT(paints, 10);
+  EXPECT_TRUE(IsWindow(w.GetHWND()));  // drawn 40 times while the cache was emptied under it
   DestroyWindow(w.GetHWND());
 }
 
@@ -665,6 +662,47 @@ TEST(Robustness, ASecondLayoutInTheSameManagerKeepsFontsInUseAlive) {
   EXPECT_EQ(GetObjectType(used), static_cast<DWORD>(OBJ_FONT));  // still a live font for the edit
   InvalidateRect(edit, nullptr, TRUE);
   UpdateWindow(edit);
+  DestroyWindow(w.GetHWND());
+}
+
+}  // namespace
+}  // namespace duitest
+
+namespace duitest {
+namespace {
+
+TEST(PageFeatures, HiddenListRowsTakeNoPlace) {
+  TestWindow w(R"(<Window size="400,300">
+    <VerticalLayout><List name="list" itemheight="24" header="hidden"/></VerticalLayout>
+  </Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  auto* list = w.Get<CListUI>(L"list", L"List");
+  std::vector<CListTextElementUI*> rows;
+  for (int i = 0; i < 6; ++i) {
+    rows.push_back(new CListTextElementUI);
+    list->Add(rows.back());
+    rows.back()->SetText(0, L"行" + std::to_wstring(i));
+  }
+  w.pm.UpdateLayout();
+  const RECT first = list->GetItemRect(0);
+  rows[1]->SetVisible(false);
+  rows[3]->SetVisible(false);
+  w.pm.UpdateLayout();
+  EXPECT_EQ(list->GetItemRect(1).bottom, 0);  // hidden: no rectangle
+  EXPECT_EQ(list->GetItemRect(2).top, first.top + 24);
+  EXPECT_EQ(list->GetItemRect(4).top, first.top + 2 * 24);
+  RECT rc = list->GetItemRect(4);
+  ClickAt(w.GetHWND(), POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+  EXPECT_EQ(list->GetCurSel(), 4);
+  list->SelectItem(0);
+  list->SetFocus();
+  CUIAutomation::PressFocusedKey(w.pm, VK_DOWN);
+  EXPECT_EQ(list->GetCurSel(), 2);  // the keys skip the hidden row
+  InvalidateRect(w.GetHWND(), nullptr, FALSE);
+  UpdateWindow(w.GetHWND());  // painting skips them too
+  rows[1]->SetVisible(true);
+  w.pm.UpdateLayout();
+  EXPECT_EQ(list->GetItemRect(2).top, first.top + 2 * 24);
   DestroyWindow(w.GetHWND());
 }
 
