@@ -7,6 +7,7 @@
 #include <set>
 
 #include "standins/duilib/testsupport/test_window_win.h"
+#include "testkit/screenshot_win.h"
 
 namespace duitest {
 namespace {
@@ -515,6 +516,9 @@ TEST(Robustness, SizeLimitsAndEditHintsFromTheLayoutWork) {
   auto* hint = w.Get<CEditUI>(L"EdHint", L"Edit");
   auto nativeShown = [&] { return hint->GetNativeWindow() && IsWindowVisible(hint->GetNativeWindow()); };
   EXPECT_FALSE(nativeShown());
+  InvalidateRect(w.GetHWND(), nullptr, FALSE);
+  UpdateWindow(w.GetHWND());
+  yy::testkit::SaveScreenshot(w.GetHWND(), L"duilib_edit_hint");
   hint->SetFocus();
   EXPECT_TRUE(nativeShown());
   CUIAutomation::TypeText(w.pm, L"EdHint", L"tb_001");
