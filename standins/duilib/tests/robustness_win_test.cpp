@@ -202,18 +202,20 @@ const char kMultiList[] = R"(<Window size="420,420">
   </VerticalLayout>
 </Window>)";
 
-class ShiftHeld {
+// Holds a modifier key (as the thread's keyboard state sees it) while alive.
+class KeyHeld {
  public:
-  ShiftHeld() { Set(0x80); }
-  ~ShiftHeld() { Set(0); }
+  KeyHeld(BYTE vk, BYTE leftVk) : m_vk(vk), m_leftVk(leftVk) { Set(0x80); }
+  ~KeyHeld() { Set(0); }
 
  private:
-  static void Set(BYTE state) {
+  void Set(BYTE state) const {
     BYTE keys[256];
     GetKeyboardState(keys);
-    keys[VK_SHIFT] = keys[VK_LSHIFT] = state;
+    keys[m_vk] = keys[m_leftVk] = state;
     SetKeyboardState(keys);
   }
+  BYTE m_vk, m_leftVk;
 };
 
 TEST(Robustness, ShiftClickAfterListEditsSelectsFromTheAnchorRow) {
@@ -273,7 +275,7 @@ TEST(Robustness, ShiftClickAfterListEditsSelectsFromTheAnchorRow) {
     Pump(20);
     w.pm.UpdateLayout();
     {
-      ShiftHeld shift;
+      KeyHeld shift(VK_SHIFT, VK_LSHIFT);
       ClickAt(w.GetHWND(), rowCenter(c.shiftClick));
     }
     std::vector<int> got = list->GetSelectedItems();
@@ -536,20 +538,6 @@ TEST(Robustness, SizeLimitsAndEditHintsFromTheLayoutWork) {
 namespace duitest {
 namespace {
 
-class CtrlHeld {
- public:
-  CtrlHeld() { Set(0x80); }
-  ~CtrlHeld() { Set(0); }
-
- private:
-  static void Set(BYTE state) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = keys[VK_LCONTROL] = state;
-    SetKeyboardState(keys);
-  }
-};
-
 TEST(PageFeatures, CtrlClickDeselectAndRightClickNotify) {
   TestWindow w(R"(<Window size="400,300">
     <VerticalLayout>
@@ -568,7 +556,7 @@ TEST(PageFeatures, CtrlClickDeselectAndRightClickNotify) {
   auto center = [](RECT rc) { return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2); };
   list->SelectItem(2);
   {
-    CtrlHeld ctrl;
+    KeyHeld ctrl(VK_CONTROL, VK_LCONTROL);
     SendMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, center(list->GetItemRect(2)));
     SendMessageW(w.GetHWND(), WM_LBUTTONUP, 0, center(list->GetItemRect(2)));
   }
