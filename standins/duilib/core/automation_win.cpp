@@ -32,28 +32,6 @@ bool CUIAutomation::TypeText(CPaintManagerUI& pm, const std::wstring& name, cons
   return true;
 }
 
-bool CUIAutomation::PressKey(CPaintManagerUI& pm, const std::wstring& name, UINT vk) {
-  CControlUI* control = pm.FindControl(name);
-  if (!control) return false;
-  pm.UpdateLayout();
-  control->SetFocus();
-  HWND hwnd = control->GetNativeWindow() ? control->GetNativeWindow() : pm.GetPaintWindow();
-  MSG msg = {};
-  msg.hwnd = hwnd;
-  msg.message = WM_KEYDOWN;
-  msg.wParam = vk;
-  msg.lParam = 1;
-  msg.time = GetTickCount();
-  if (!CPaintManagerUI::TranslateMessage(&msg)) {
-    ::TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    msg.message = WM_KEYUP;
-    msg.lParam = static_cast<LPARAM>(0xC0000001u);
-    if (IsWindow(hwnd) && !CPaintManagerUI::TranslateMessage(&msg)) DispatchMessageW(&msg);
-  }
-  return true;
-}
-
 namespace {
 void SendKeyThroughLoop(HWND hwnd, UINT vk) {
   MSG msg = {};
@@ -77,6 +55,15 @@ void SetShift(bool down) {
   SetKeyboardState(keys);
 }
 }  // namespace
+
+bool CUIAutomation::PressKey(CPaintManagerUI& pm, const std::wstring& name, UINT vk) {
+  CControlUI* control = pm.FindControl(name);
+  if (!control) return false;
+  pm.UpdateLayout();
+  control->SetFocus();
+  SendKeyThroughLoop(control->GetNativeWindow() ? control->GetNativeWindow() : pm.GetPaintWindow(), vk);
+  return true;
+}
 
 bool CUIAutomation::PressFocusedKey(CPaintManagerUI& pm, UINT vk, bool shift) {
   HWND window = pm.GetPaintWindow();
