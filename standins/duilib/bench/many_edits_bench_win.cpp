@@ -87,6 +87,7 @@ class BenchWindow : public CWindowWnd {
 };
 
 struct Figures {
+  bool ok = false;  // the window could be created
   int controls = 0;
   int nativeWindows = 0;
   double firstPaint = 0;
@@ -112,7 +113,11 @@ BOOL CALLBACK CountChild(HWND, LPARAM count) {
 Figures Measure(bool edits) {
   Figures f;
   auto* w = new BenchWindow(Layout(edits));
-  if (!w->Create(nullptr, L"bench", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 950, 670)) return f;
+  if (!w->Create(nullptr, L"bench", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 950, 670)) {
+    delete w;
+    return f;
+  }
+  f.ok = true;
   HWND hwnd = w->GetHWND();
   auto* list = static_cast<CListUI*>(w->pm.FindControl(L"list")->GetInterface(L"List"));
   for (int i = 0; i < 10000; ++i) {
@@ -193,6 +198,10 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     with.push_back(Measure(true));
     without.push_back(Measure(false));
+  }
+  if (!with[0].ok || !without[0].ok) {
+    std::fprintf(stderr, "cannot create the benchmark window (no display?)\n");
+    return 1;
   }
   auto median = [](std::vector<Figures> v, double Figures::*field) {
     std::sort(v.begin(), v.end(), [&](const Figures& a, const Figures& b) { return a.*field < b.*field; });
