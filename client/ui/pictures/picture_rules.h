@@ -34,6 +34,10 @@ std::string ProductPictureName(const LocalTime& now, std::string_view accountNam
 // int32 field carries the same 32 bits.
 uint32_t PhoneNumber32(std::string_view phone);
 
+// `time` moved by `seconds` along the calendar (two review pictures chosen within one second
+// would otherwise share a name).
+LocalTime AddSeconds(const LocalTime& time, int64_t seconds);
+
 // A review picture: stamp + "_" + PhoneNumber32 in decimal + ".jpg".
 std::string ReviewPictureName(const LocalTime& now, std::string_view phone);
 

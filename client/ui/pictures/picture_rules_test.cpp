@@ -52,6 +52,13 @@ TEST(PictureRules, OldPicturesComeFromTheMainServer) {
   EXPECT_FALSE(DownloadOnMainChannel("20260101000000_1.jpg"));
 }
 
+TEST(PictureRules, AddSecondsAcrossTheCalendar) {
+  EXPECT_EQ(StampText(AddSeconds({2026, 12, 31, 23, 59, 59}, 1)), "20270101000000");
+  EXPECT_EQ(StampText(AddSeconds({2028, 2, 28, 23, 59, 59}, 1)), "20280229000000");
+  EXPECT_EQ(StampText(AddSeconds({2027, 3, 1, 0, 0, 0}, -1)), "20270228235959");
+  EXPECT_EQ(StampText(AddSeconds(kNow, 0)), "20260304050607");
+}
+
 TEST(PictureRules, SizeLimitsAreInclusive) {
   EXPECT_EQ(kMaxCaptureBytes, 512000u);
   EXPECT_EQ(kMaxReviewPictureBytes, 1048575u);

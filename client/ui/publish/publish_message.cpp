@@ -75,7 +75,8 @@ protocol::PublishTaskShaituSnd BuildPublishMessage(const PublishForm& form, cons
   m.followUpReview = form.followUp;
   std::string* review[] = {&m.reviewPicture1, &m.reviewPicture2, &m.reviewPicture3, &m.reviewPicture4,
                            &m.reviewPicture5};
-  for (size_t i = 0; i < 5; ++i) *review[i] = form.reviewPictures[i];
+  // Names only go out with picture review on: only then are their bytes uploaded.
+  for (size_t i = 0; i < 5; ++i) *review[i] = form.pictureReview ? form.reviewPictures[i] : std::string();
   m.followUpDays = form.followUp ? LeadingInt(form.followUpDays) : 0;
   return m;
 }
