@@ -480,8 +480,13 @@ void CPublishPage::OnPublishResult(const PublishTaskRcv& reply) {
 void CPublishPage::CapturePicture(int index) {
   PageHost& h = host();
   ClientServices& services = h.Services();
-  const LocalTime now = ToLocalTime(services.Now());
-  const std::string name = ProductPictureName(now, h.Account().accountName);
+  // Both pictures captured within one second would share a name: take the next free second.
+  LocalTime stamp = ToLocalTime(services.Now());
+  std::string name = ProductPictureName(stamp, h.Account().accountName);
+  while (name == pictures_[1 - index].name) {
+    stamp = AddSeconds(stamp, 1);
+    name = ProductPictureName(stamp, h.Account().accountName);
+  }
   const std::wstring path = PictureAbsolute(services.ProgramFolder(), TaskPicturePath(name));
   auto* button = h.Find(kPicButtons[index]) ? static_cast<CButtonUI*>(h.Find(kPicButtons[index])->GetInterface(L"Button")) : nullptr;
 

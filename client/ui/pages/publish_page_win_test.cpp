@@ -275,7 +275,14 @@ TEST_F(PublishPageTest, PublishWithPicturesReachesTheWireAndEveryAnswerIsShown) 
   EXPECT_NE(page->reviewPictures()[0], page->reviewPictures()[1]);
   EXPECT_NE(page->reviewPictures()[1], page->reviewPictures()[3]);
   Timer();
+  EXPECT_NE(page->productPictures()[0].name, page->productPictures()[1].name);
+  EXPECT_TRUE(CUIAutomation::IsEnabled(pm(), L"ReComment1"));
   Shot(L"publish-filled");
+  auto* form = static_cast<DuiLib::CContainerUI*>(pm().FindControl(L"Lay0Form")->GetInterface(L"Container"));
+  ASSERT_NE(form, nullptr);
+  form->SetScrollPos(form->GetScrollRange());
+  Shot(L"publish-filled-bottom");
+  form->SetScrollPos(0);
 
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPublish"));
   ASSERT_TRUE(boxes.boxes.empty()) << boxes.LastText();
