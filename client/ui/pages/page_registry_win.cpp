@@ -1,5 +1,6 @@
 #include "client/ui/pages/page_controller_win.h"
 #include "client/ui/pages/publish_page_win.h"
+#include "client/ui/pictures/picture_viewers_win.h"
 
 namespace yy::client {
 
@@ -7,6 +8,7 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   std::vector<std::unique_ptr<PageController>> pages;
   // One line per page group.
   pages.push_back(std::make_unique<CPublishPage>(host));
+  pages.push_back(std::make_unique<CPictureViewers>(host));
   return pages;
 }
 
