@@ -567,11 +567,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
     mac->macAddress = adapter;
     services_.Enqueue(std::move(mac));
   }
-  auto addresses = std::make_unique<SetAddrSnd>();
-  addresses->userId = services_.UserId();
-  addresses->operation = SetAddrSnd::kQuery;
-  addresses->phone = account_.phone;
-  services_.Enqueue(std::move(addresses));
   for (auto& page : pages_) page->OnSessionData(reply);
 }
 

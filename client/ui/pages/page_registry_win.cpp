@@ -1,3 +1,4 @@
+#include "client/ui/address/address_book_win.h"
 #include "client/ui/pages/page_controller_win.h"
 #include "client/ui/pages/publish_page_win.h"
 #include "client/ui/pictures/picture_viewers_win.h"
@@ -9,6 +10,7 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   // One line per page group.
   pages.push_back(std::make_unique<CPublishPage>(host));
   pages.push_back(std::make_unique<CPictureViewers>(host));
+  pages.push_back(std::make_unique<CAddressBook>(host));
   return pages;
 }
 
