@@ -4,9 +4,7 @@
 
 #include "base/text.h"
 #include "client/ui/address/address_book_win.h"
-#include "client/ui/fake_services_win.h"
-#include "client/ui/frame_wnd_win.h"
-#include "client/ui/ui_test_util_win.h"
+#include "client/ui/pages/page_test_fixture_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace yy::client {
@@ -14,31 +12,23 @@ namespace {
 
 using DuiLib::CUIAutomation;
 using namespace yy::protocol;
-using testing::BoxRecorder;
-using testing::FakeServices;
+using testing::Deliver;
 
 std::string G(const wchar_t* text) { return WideToGbkLossy(text); }
 
-class AddressBookTest : public ::testing::Test {
+class AddressBookTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    testing::UseClientSkin();
-    frame = new CFrameWindowWnd(fake);
-    hwnd = frame->CreateHidden();
-    ASSERT_NE(hwnd, nullptr);
+    PageTest::SetUp();
     book = frame->Controller<CAddressBook>();
     ASSERT_NE(book, nullptr);
     frame->Account().phone = "13800138000";
-  }
-  void TearDown() override {
-    if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    testing::TakeQuitMessage();
   }
   void Reply(uint8_t result, std::vector<std::string> addresses) {
     auto reply = std::make_unique<SetAddrRcv>();
     reply->result = result;
     reply->addresses = std::move(addresses);
-    SendMessageW(hwnd, WM_USER + 42, reinterpret_cast<WPARAM>(reply.release()), 0);
+    Deliver(hwnd, 42, std::move(reply));
   }
   std::vector<std::string> Book(int count) {
     std::vector<std::string> addresses;
@@ -58,11 +48,7 @@ class AddressBookTest : public ::testing::Test {
     FAIL() << "no item";
   }
 
-  FakeServices fake;
-  BoxRecorder boxes;
-  CFrameWindowWnd* frame = nullptr;
   CAddressBook* book = nullptr;
-  HWND hwnd = nullptr;
 };
 
 TEST_F(AddressBookTest, RepliesReplaceTheBookAndAskForExpressPricesOnce) {

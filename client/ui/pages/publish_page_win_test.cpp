@@ -6,12 +6,10 @@
 
 #include "base/text.h"
 #include "client/ui/address/choose_addr_wnd_win.h"
-#include "client/ui/fake_services_win.h"
-#include "client/ui/frame_wnd_win.h"
+#include "client/ui/pages/page_test_fixture_win.h"
 #include "client/ui/pages/publish_page_win.h"
 #include "client/ui/pictures/picture_rules.h"
 #include "client/ui/pictures/test_pictures_win.h"
-#include "client/ui/ui_test_util_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace yy::client {
@@ -19,23 +17,14 @@ namespace {
 
 using DuiLib::CUIAutomation;
 using namespace yy::protocol;
-using testing::BoxRecorder;
-using testing::FakeServices;
+using testing::Deliver;
 using testing::TestPicture;
 using testing::WriteTemp;
 
-template <class T>
-void Deliver(HWND hwnd, unsigned n, std::unique_ptr<T> message) {
-  SendMessageW(hwnd, WM_USER + n, reinterpret_cast<WPARAM>(message.release()), 0);
-}
-
-class PublishPageTest : public ::testing::Test {
+class PublishPageTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    testing::UseClientSkin();
-    frame = new CFrameWindowWnd(fake);
-    hwnd = frame->CreateHidden();
-    ASSERT_NE(hwnd, nullptr);
+    PageTest::SetUp();
     page = frame->Controller<CPublishPage>();
     ASSERT_NE(page, nullptr);
     auto login = std::make_unique<LoginRcv>();
@@ -56,11 +45,8 @@ class PublishPageTest : public ::testing::Test {
   }
   void TearDown() override {
     CChooseAddrWnd::TestDriver() = nullptr;
-    if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    testing::TakeQuitMessage();
+    PageTest::TearDown();
   }
-  DuiLib::CPaintManagerUI& pm() { return frame->PaintManager(); }
-  std::wstring Text(const wchar_t* name) { return CUIAutomation::GetText(pm(), name); }
   void Set(const wchar_t* name, const std::wstring& text) { pm().FindControl(name)->SetText(text); }
   void Timer() {
     DuiLib::TNotifyUI msg;
@@ -86,11 +72,7 @@ class PublishPageTest : public ::testing::Test {
     EXPECT_FALSE(testkit::SaveScreenshot(hwnd, name).empty());
   }
 
-  FakeServices fake;
-  BoxRecorder boxes;
-  CFrameWindowWnd* frame = nullptr;
   CPublishPage* page = nullptr;
-  HWND hwnd = nullptr;
 };
 
 TEST_F(PublishPageTest, StoreModesSwitchLabelsDefaultsAndLevelTables) {

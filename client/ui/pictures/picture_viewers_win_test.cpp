@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "client/ui/fake_services_win.h"
-#include "client/ui/frame_wnd_win.h"
+#include "client/ui/pages/page_test_fixture_win.h"
 #include "client/ui/pictures/picture_files_win.h"
 #include "client/ui/pictures/picture_rules.h"
 #include "client/ui/pictures/picture_viewers_win.h"
 #include "client/ui/pictures/test_pictures_win.h"
-#include "client/ui/ui_test_util_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace yy::client {
@@ -17,24 +15,15 @@ namespace {
 
 using DuiLib::CUIAutomation;
 using namespace yy::protocol;
-using testing::BoxRecorder;
-using testing::FakeServices;
 using testing::TestPicture;
 
-class PictureViewersTest : public ::testing::Test {
+class PictureViewersTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    testing::UseClientSkin();
-    frame = new CFrameWindowWnd(fake);
-    hwnd = frame->CreateHidden();
-    ASSERT_NE(hwnd, nullptr);
+    PageTest::SetUp();
     viewers = frame->Controller<CPictureViewers>();
     ASSERT_NE(viewers, nullptr);
     folder = fake.ProgramFolder();
-  }
-  void TearDown() override {
-    if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    testing::TakeQuitMessage();
   }
   void Put(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(WriteTaskPicture(folder, name, std::vector<uint8_t>(bytes.begin(), bytes.end())));
@@ -43,11 +32,7 @@ class PictureViewersTest : public ::testing::Test {
   std::wstring Label() { return CUIAutomation::GetText(viewers->viewer()->PaintManager(), L"LblPicName"); }
   DuiLib::CPaintManagerUI& vpm() { return viewers->viewer()->PaintManager(); }
 
-  FakeServices fake;
-  BoxRecorder boxes;
-  CFrameWindowWnd* frame = nullptr;
   CPictureViewers* viewers = nullptr;
-  HWND hwnd = nullptr;
   std::wstring folder;
 };
 
@@ -88,7 +73,7 @@ TEST_F(PictureViewersTest, ListWrapsAndMissingPicturesAreAskedForOnTheRightChann
   reply->viewerFlag = 1;
   const std::string bytes = TestPicture(300, 200, 230, 120, 40);
   reply->picture.assign(bytes.begin(), bytes.end());
-  SendMessageW(hwnd, WM_USER + 23, reinterpret_cast<WPARAM>(reply.release()), 0);
+  testing::Deliver(hwnd, 23, std::move(reply));
   EXPECT_EQ(PictureFileSize(PictureAbsolute(folder, TaskPicturePath(old))), static_cast<int64_t>(bytes.size()));
   EXPECT_FALSE(CUIAutomation::IsVisible(vpm(), L"LblPicWait"));
 
@@ -116,7 +101,7 @@ TEST_F(PictureViewersTest, ListWrapsAndMissingPicturesAreAskedForOnTheRightChann
 TEST_F(PictureViewersTest, DownloadFailuresAndHostileNames) {
   auto failed = std::make_unique<DownloadPicRcv>();
   failed->result = 1;
-  SendMessageW(hwnd, WM_USER + 23, reinterpret_cast<WPARAM>(failed.release()), 0);
+  testing::Deliver(hwnd, 23, std::move(failed));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.LastText(), L"下载图片失败");
   EXPECT_EQ(boxes.boxes[0].owner, nullptr);
@@ -124,7 +109,7 @@ TEST_F(PictureViewersTest, DownloadFailuresAndHostileNames) {
   auto hostile = std::make_unique<DownloadPicRcv>();
   hostile->pictureName = "20150411\\..\\..\\..\\escape.jpg";
   hostile->picture = {1, 2, 3};
-  SendMessageW(hwnd, WM_USER + 23, reinterpret_cast<WPARAM>(hostile.release()), 0);
+  testing::Deliver(hwnd, 23, std::move(hostile));
   EXPECT_EQ(PictureFileSize(folder + L"..\\..\\escape.jpg"), -1);
   EXPECT_EQ(PictureFileSize(folder + L"..\\escape.jpg"), -1);
 }
