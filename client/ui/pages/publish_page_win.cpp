@@ -51,6 +51,19 @@ COptionUI* OptionOf(PageHost& host, const wchar_t* name) {
   return control ? static_cast<COptionUI*>(control->GetInterface(L"Option")) : nullptr;
 }
 
+CButtonUI* ButtonOf(PageHost& host, const wchar_t* name) {
+  CControlUI* control = host.Find(name);
+  return control ? static_cast<CButtonUI*>(control->GetInterface(L"Button")) : nullptr;
+}
+
+// A picture button shows `image` (empty: none) and `text`.
+void ShowOnButton(PageHost& host, const wchar_t* name, const std::wstring& image, const wchar_t* text) {
+  if (CButtonUI* button = ButtonOf(host, name)) {
+    button->SetNormalImage(image);
+    button->SetText(text);
+  }
+}
+
 bool Selected(PageHost& host, const wchar_t* name) {
   COptionUI* option = OptionOf(host, name);
   return option && option->IsSelected();
@@ -446,10 +459,7 @@ bool CPublishPage::SendReviewPictures() {
 void CPublishPage::ClearReviewPictures() {
   for (int i = 0; i < 5; ++i) {
     reviewPictures_[i].clear();
-    if (auto* button = static_cast<CButtonUI*>(host().Find(kZhui[i]) ? host().Find(kZhui[i])->GetInterface(L"Button") : nullptr)) {
-      button->SetNormalImage(L"");
-      button->SetText(L"加图");
-    }
+    ShowOnButton(host(), kZhui[i], L"", L"加图");
   }
 }
 
@@ -488,7 +498,6 @@ void CPublishPage::CapturePicture(int index) {
     name = ProductPictureName(stamp, h.Account().accountName);
   }
   const std::wstring path = PictureAbsolute(services.ProgramFolder(), TaskPicturePath(name));
-  auto* button = h.Find(kPicButtons[index]) ? static_cast<CButtonUI*>(h.Find(kPicButtons[index])->GetInterface(L"Button")) : nullptr;
 
   bool captured = false;
   if (!TaskPicturePath(name).empty() && EnsureFolder(path.substr(0, path.find_last_of(L'\\')))) {
@@ -499,11 +508,7 @@ void CPublishPage::CapturePicture(int index) {
   }
   if (!captured) {
     pictures_[index] = ProductPicture{};
-    if (button) {
-      button->SetNormalImage(L"btn.jpg");
-      button->SetText(kNoPicture);
-    }
-    return;
+    return ShowOnButton(h, kPicButtons[index], L"btn.jpg", kNoPicture);
   }
   std::vector<uint8_t> bytes;
   const ReadResult read = ReadPictureFile(path, kMaxCaptureBytes, &bytes);
@@ -514,24 +519,16 @@ void CPublishPage::CapturePicture(int index) {
     return;
   }
   pictures_[index] = ProductPicture{name, std::move(bytes)};
-  if (button) {
-    button->SetNormalImage(path);
-    button->SetText(L"");
-  }
+  ShowOnButton(h, kPicButtons[index], path, L"");
 }
 
 void CPublishPage::ChooseReviewPicture(int index) {
   PageHost& h = host();
   ClientServices& services = h.Services();
-  auto* button = h.Find(kZhui[index]) ? static_cast<CButtonUI*>(h.Find(kZhui[index])->GetInterface(L"Button")) : nullptr;
   const std::wstring chosen = services.OpenFileDialog(h.Window(), L"JPG Files (*.jpg)|*.jpg||");
   if (chosen.empty()) {
     reviewPictures_[index].clear();
-    if (button) {
-      button->SetNormalImage(L"");
-      button->SetText(L"加图");
-    }
-    return;
+    return ShowOnButton(h, kZhui[index], L"", L"加图");
   }
   const int64_t size = PictureFileSize(chosen);
   if (size < 0) return Show("图片无法读取");
@@ -554,10 +551,7 @@ void CPublishPage::ChooseReviewPicture(int index) {
     return Show("图片无法读取");
   }
   reviewPictures_[index] = name;
-  if (button) {
-    button->SetNormalImage(copy);
-    button->SetText(L"");
-  }
+  ShowOnButton(h, kZhui[index], copy, L"");
 }
 
 }  // namespace yy::client
