@@ -38,6 +38,21 @@ std::vector<HWND> WindowsOfClass(const wchar_t* windowClass) {
   return search.found;
 }
 
+// Every window of this thread, child windows included (USER objects Wine counts for sure).
+size_t ThreadWindows() {
+  size_t count = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM context) -> BOOL {
+        auto* n = reinterpret_cast<size_t*>(context);
+        ++*n;
+        EnumChildWindows(hwnd, [](HWND, LPARAM c) -> BOOL { return ++*reinterpret_cast<size_t*>(c), TRUE; }, context);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 // The skinned window object behind a window handle.
 CSkinnedWnd* WindowObject(HWND hwnd) {
   return static_cast<CSkinnedWnd*>(reinterpret_cast<DuiLib::CWindowWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
@@ -189,6 +204,7 @@ TEST_F(SystemMessageTest, AFloodStaysBoundedAndGivesBackItsHandles) {
   CUIAutomation::Pump(50);
   const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  const size_t windowsBefore = ThreadWindows();
   for (int i = 0; i < 1000; ++i) {
     Deliver(hwnd, kNotifySysMsg, SysMsg(L"消息 " + std::to_wstring(i)));
     if (i % 100 == 0) CUIAutomation::Pump(1);
@@ -196,6 +212,7 @@ TEST_F(SystemMessageTest, AFloodStaysBoundedAndGivesBackItsHandles) {
   CUIAutomation::Pump(50);
   const auto popups = WindowsOfClass(L"UISysMsg");
   EXPECT_LE(popups.size(), 10u);
+  EXPECT_LE(ThreadWindows(), windowsBefore + 10 * 3);  // each popup with at most two native children
   EXPECT_EQ(messages->popups().open(), popups.size());
   // The newest are the ones kept, the newest on top.
   CSkinnedWnd* top = WindowObject(popups.at(0));
@@ -205,6 +222,7 @@ TEST_F(SystemMessageTest, AFloodStaysBoundedAndGivesBackItsHandles) {
   testing::TakeQuitMessage();
   CUIAutomation::Pump(50);
   EXPECT_TRUE(WindowsOfClass(L"UISysMsg").empty());
+  EXPECT_LE(ThreadWindows(), windowsBefore);  // the main window went too
   EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 8);
   EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 8);
 }
