@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "client/ui/fake_services_win.h"
-#include "client/ui/frame_wnd_win.h"
+#include "client/ui/frame_test_util_win.h"
 #include "client/ui/pages/system_messages_win.h"
 #include "client/ui/tip_wnd_win.h"
 #include "client/ui/ui_test_util_win.h"
@@ -123,11 +122,6 @@ TEST_F(TipTest, EachTipClosesOneSecondAfterItsOwnCreation) {
   ASSERT_TRUE(PumpUntil([] { return WindowsOfClass(L"UITip").empty(); }, 1000));
 }
 
-template <class T>
-void Deliver(HWND hwnd, unsigned n, std::unique_ptr<T> message) {
-  SendMessageW(hwnd, WM_USER + n, reinterpret_cast<WPARAM>(message.release()), 0);
-}
-
 std::unique_ptr<SysMsgRcv> SysMsg(const std::wstring& text, uint8_t result = 0) {
   auto message = std::make_unique<SysMsgRcv>();
   message->result = result;
@@ -138,21 +132,18 @@ std::unique_ptr<SysMsgRcv> SysMsg(const std::wstring& text, uint8_t result = 0) 
 class SystemMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::UseClientSkin();
-    frame = new CFrameWindowWnd(fake);
-    hwnd = frame->CreateHidden();
     ASSERT_NE(hwnd, nullptr);
-    messages = frame->Controller<CSystemMessages>();
+    messages = test.frame->Controller<CSystemMessages>();
     ASSERT_NE(messages, nullptr);
   }
-  void TearDown() override {
-    if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    testing::TakeQuitMessage();
+  template <class T>
+  void Deliver(HWND, unsigned n, std::unique_ptr<T> message) {
+    test.Deliver(n, std::move(message));
   }
   FakeServices fake;
   BoxRecorder boxes;
-  CFrameWindowWnd* frame = nullptr;
-  HWND hwnd = nullptr;
+  testing::TestFrame test{fake};
+  HWND hwnd = test.hwnd;
   CSystemMessages* messages = nullptr;
 };
 
