@@ -215,9 +215,8 @@ void CFrameWindowWnd::OnClick(CControlUI* sender) {
     const wchar_t* name;
     int page;
   } kPageButtons[] = {
-      {L"BtnBackTaskSet", kPageTaskSets}, {L"Btn12Back", kPageTaskSets}, {L"Btn6Back", kPageMoney},
-      {L"Btn7Back", kPageMoney},          {L"Btn11Back", kPagePerson},   {L"Btn8Back", kPageRecharge},
-      {L"Btn9Back", kPageWithdraw},       {L"Btn13Back", kPageRules},    {L"Btn10VersionLog", kPageVersionLog},
+      {L"BtnBackTaskSet", kPageTaskSets}, {L"Btn12Back", kPageTaskSets}, {L"Btn11Back", kPagePerson},
+      {L"Btn13Back", kPageRules},         {L"Btn10VersionLog", kPageVersionLog},
   };
   for (const auto& button : kPageButtons) {
     if (name == button.name) return SelectPage(button.page);
@@ -259,14 +258,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
     case kVisitTaskSets:
       QueryTaskSets();
       break;
-    case kVisitMoney: {
-      auto query = std::make_unique<QueryMoneyChangeSnd>();
-      query->userId = services_.UserId();
-      query->accountName = account_.accountName;
-      query->date = WideToGbkLossy(Text(L"Ed2Date"));
-      services_.Enqueue(std::move(query));
-      break;
-    }
     case kVisitTasks:
       QueryTasks();
       break;

@@ -1,4 +1,9 @@
+#include "client/ui/pages/money_page_win.h"
+#include "client/ui/pages/money_records_win.h"
 #include "client/ui/pages/page_controller_win.h"
+#include "client/ui/pages/person_page_win.h"
+#include "client/ui/pages/recharge_page_win.h"
+#include "client/ui/pages/withdraw_page_win.h"
 #include "client/ui/pages/system_messages_win.h"
 
 namespace yy::client {
@@ -7,6 +12,11 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   std::vector<std::unique_ptr<PageController>> pages;
   // One line per page group: pages.push_back(std::make_unique<CPublishPage>(host));
   pages.push_back(std::make_unique<CSystemMessages>(host));
+  pages.push_back(std::make_unique<CMoneyPage>(host));
+  pages.push_back(std::make_unique<CRechargePage>(host));
+  pages.push_back(std::make_unique<CWithdrawPage>(host));
+  pages.push_back(std::make_unique<CMoneyRecordsPages>(host));
+  pages.push_back(std::make_unique<CPersonPage>(host));
   return pages;
 }
 
