@@ -77,7 +77,6 @@ TEST_F(PersonPageTest, PicturesAndTheRealNameSubmission) {
   ASSERT_TRUE(Click(L"Btn3Pic1"));
   ASSERT_EQ(fake.captures.size(), 1u);
   EXPECT_EQ(fake.captures[0], PicFolder() + L"20160520\\20160520143015_11010519491231002X1.jpg");
-  EXPECT_TRUE(IsWindowVisible(hwnd) || true);
   ASSERT_TRUE(Click(L"Btn3Submit"));
   EXPECT_EQ(LastBox(), L"请截图身份证背面图片|提示");
 
@@ -148,7 +147,7 @@ TEST_F(PersonPageTest, PicturesAndTheRealNameSubmission) {
   ASSERT_NE(fake.Last<TrueNameInfoSnd>(), nullptr);
   EXPECT_EQ(fake.Last<TrueNameInfoSnd>()->openingProvince, G(L"浙江"));
   EXPECT_EQ(fake.Last<TrueNameInfoSnd>()->openingCity, G(L"宁波"));
-  DeliverResult<TrueNameInfoRcv>(35, 1);
+  DeliverResult<TrueNameInfoRcv>(35, 200);
   ASSERT_TRUE(Select(L"Combo3OpenSheng", 3));
   fake.sent.clear();
   ASSERT_TRUE(Click(L"Btn3Submit"));
@@ -157,7 +156,7 @@ TEST_F(PersonPageTest, PicturesAndTheRealNameSubmission) {
   EXPECT_EQ(fake.Last<TrueNameInfoSnd>()->openingCity, "");
 
   // Success (any result up to 127): the pending data become the account's.
-  DeliverResult<TrueNameInfoRcv>(35, 0);
+  DeliverResult<TrueNameInfoRcv>(35, 1);
   EXPECT_EQ(LastBox(),
             L"短信编辑自己的姓名发送到13900001111进行手机验证，后联系QQ客服(新人认证)进行视频认证|提交成功");
   EXPECT_EQ(Text(L"LblUsername"), L"张三");

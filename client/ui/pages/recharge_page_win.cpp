@@ -25,7 +25,10 @@ void CRechargePage::OnSessionData(const InitRcv&) {
 
 void CRechargePage::Open() {
   host().SelectPage(kPageRecharge);
-  if (accounts_.empty()) host().Services().Enqueue(std::make_unique<ChongzhiSnd>(ChongzhiSnd{}));
+  if (!accounts_.empty()) return;
+  auto request = std::make_unique<ChongzhiSnd>();
+  request->userId = host().Services().UserId();
+  host().Services().Enqueue(std::move(request));
 }
 
 bool CRechargePage::OnClick(const std::wstring& name, DuiLib::CControlUI&) {
