@@ -50,6 +50,10 @@ TEST_F(PersonPageTest, BankAndOpeningBranchCombos) {
   EXPECT_EQ(ComboItems(L"Combo3OpenCity").front(), L"杭州");
   EXPECT_EQ(ComboItems(L"Combo3OpenCity").size(), 12u);
   EXPECT_EQ(ComboSel(L"Combo3OpenCity"), -1);
+  ASSERT_TRUE(Select(L"Combo3OpenCity", 0));
+  ASSERT_TRUE(Type(L"Ed3Name", L"张三"));
+  ASSERT_TRUE(Type(L"Ed3Id", L"11010519491231002X"));
+  Screenshot(L"page03_person");
   ASSERT_TRUE(Select(L"Combo3OpenSheng", 3));  // 上海
   EXPECT_TRUE(ComboItems(L"Combo3OpenCity").empty());
   EXPECT_FALSE(Enabled(L"Combo3OpenCity"));
@@ -119,7 +123,6 @@ TEST_F(PersonPageTest, PicturesAndTheRealNameSubmission) {
   EXPECT_FALSE(Enabled(L"Btn3Submit"));
   Click(L"Btn3Submit");
   EXPECT_EQ(fake.sent.size(), 1u);
-  Screenshot(L"page03_person");
 
   const struct {
     uint8_t result;
