@@ -18,7 +18,8 @@ namespace yy::client::testing {
 
 inline std::string G(const wchar_t* wide) { return WideToGbkLossy(wide); }
 
-class MoneyFixture : public ::testing::Test {
+template <class Services = FakeServices>
+class MoneyFixtureT : public ::testing::Test {
  protected:
   void SetUp() override {
     UseClientSkin();
@@ -118,11 +119,13 @@ class MoneyFixture : public ::testing::Test {
     yy::testkit::SaveScreenshot(hwnd, name);
   }
 
-  FakeServices fake;
+  Services fake;
   BoxRecorder boxes;
   CFrameWindowWnd* frame = nullptr;
   HWND hwnd = nullptr;
 };
+
+using MoneyFixture = MoneyFixtureT<>;
 
 // Runs `action` on the first toolkit window of class `className` once it shows up (a modal
 // window's loop dispatches the thread timer that looks for it).
