@@ -81,6 +81,7 @@ TEST_F(PersonPageTest, PicturesAndTheRealNameSubmission) {
   ASSERT_TRUE(Click(L"Btn3Pic1"));
   ASSERT_EQ(fake.captures.size(), 1u);
   EXPECT_EQ(fake.captures[0], PicFolder() + L"20160520\\20160520143015_11010519491231002X1.jpg");
+  EXPECT_EQ(fake.sleeps, std::vector<unsigned>{500});
   ASSERT_TRUE(Click(L"Btn3Submit"));
   EXPECT_EQ(LastBox(), L"请截图身份证背面图片|提示");
 

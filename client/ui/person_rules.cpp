@@ -89,7 +89,7 @@ std::vector<const char*> OpeningProvinces() {
   return std::vector<const char*>(all.begin(), all.end() - 1);
 }
 
-bool IsMunicipality(std::string_view gbkProvince) {
+bool IsBranchMunicipality(std::string_view gbkProvince) {
   for (const char* city : {"北京", "天津", "上海", "重庆"}) {
     if (SameAs(gbkProvince, city)) return true;
   }
@@ -123,7 +123,7 @@ std::optional<Refusal> CheckRealName(const RealNameForm& f) {
   if (BankIndex(f.bank) == 0) return Refusal{"请选择银行名称", kTip};
   if (NeedsOpeningBranch(f.bank)) {
     if (f.openingProvince.empty()) return Refusal{"请选择银行开户省份", kTip};
-    if (!IsMunicipality(f.openingProvince) && f.openingCity.empty()) return Refusal{"请选择银行开户城市", kTip};
+    if (!IsBranchMunicipality(f.openingProvince) && f.openingCity.empty()) return Refusal{"请选择银行开户城市", kTip};
   }
   if (!IsValidBankAccount(f.bankAccount)) return Refusal{"请正确输入银行账号", kTip};
   if (BankIndex(f.backupBank) == 0 || f.backupBank == f.bank) {
@@ -139,14 +139,6 @@ bool IsIdNumberForPicture(std::string_view gbk) {
   if (!IsIdLength(gbk)) return false;
   const char last = gbk.back();
   return IsDigits(gbk.substr(0, gbk.size() - 1)) && ((last >= '0' && last <= '9') || last == 'X' || last == 'x');
-}
-
-std::string IdPicturePath(int year, int month, int day, int hour, int minute, int second, std::string_view id,
-                          int slot) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%04d%02d%02d\\%04d%02d%02d%02d%02d%02d_%.*s%d.jpg", year, month, day, year, month,
-                day, hour, minute, second, static_cast<int>(id.size()), id.data(), slot);
-  return text;
 }
 
 std::optional<Refusal> CheckBackupAccount(std::string_view gbkBackupBank, std::string_view gbkRecordBank,

@@ -33,7 +33,7 @@ int32_t ProvinceCode(int item);
 // The opening provinces of Combo3OpenSheng: the first 30 (all but the last).
 std::vector<const char*> OpeningProvinces();
 // 北京, 天津, 上海, 重庆: no opening city is asked for.
-bool IsMunicipality(std::string_view gbkProvince);
+bool IsBranchMunicipality(std::string_view gbkProvince);
 // The opening cities of a province, in the order offered; empty for the municipalities and
 // names not in the table.
 std::vector<const char*> OpeningCities(std::string_view gbkProvince);
@@ -51,10 +51,6 @@ std::optional<Refusal> CheckRealName(const RealNameForm& form);
 // What the identity pictures may be named after: 15 or 18 characters, all digits but an
 // optional final X. Anything else must not reach a file path.
 bool IsIdNumberForPicture(std::string_view gbk);
-// The picture's path below the picture folder: "YYYYMMDD\YYYYMMDDhhmmss_<id><slot>.jpg".
-// Call with an id that passed IsIdNumberForPicture.
-std::string IdPicturePath(int year, int month, int day, int hour, int minute, int second, std::string_view id,
-                          int slot);
 
 // A bank account typed on this page: 16 to 19 bytes.
 bool IsValidBankAccount(std::string_view gbk);

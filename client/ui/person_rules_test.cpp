@@ -51,10 +51,10 @@ TEST(PersonRules, OpeningBranchTable) {
   ASSERT_EQ(provinces.size(), 30u);
   EXPECT_STREQ(provinces.back(), "新疆");
   for (const char* m : {"北京", "天津", "上海", "重庆"}) {
-    EXPECT_TRUE(IsMunicipality(G(m)));
+    EXPECT_TRUE(IsBranchMunicipality(G(m)));
     EXPECT_TRUE(OpeningCities(G(m)).empty());
   }
-  EXPECT_FALSE(IsMunicipality(G("江苏")));
+  EXPECT_FALSE(IsBranchMunicipality(G("江苏")));
   // Every other opening province offers cities.
   for (size_t i = 4; i < provinces.size(); ++i) EXPECT_FALSE(OpeningCities(G(provinces[i])).empty()) << provinces[i];
   const auto jiangsu = OpeningCities(G("江苏"));
@@ -132,8 +132,6 @@ TEST(PersonRules, IdPictureNames) {
   EXPECT_FALSE(IsIdNumberForPicture("..\\..\\windows\\x.a"));  // 18 bytes
   EXPECT_FALSE(IsIdNumberForPicture("11010519491231X002"));
   EXPECT_FALSE(IsIdNumberForPicture("abcdefghijklmno"));
-  EXPECT_EQ(IdPicturePath(2026, 3, 7, 9, 5, 2, "11010519491231002X", 2),
-            "20260307\\20260307090502_11010519491231002X2.jpg");
 }
 
 TEST(PersonRules, BackupAccountAndPassword) {

@@ -1,11 +1,11 @@
 #include "client/ui/pages/person_page_win.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "client/ui/pages/page_forms_win.h"
 #include "client/ui/pages/recharge_page_win.h"
 #include "client/ui/person_rules.h"
+#include "client/ui/pictures/picture_files_win.h"
+#include "client/ui/pictures/picture_rules.h"
+#include "client/protocol/wire.h"
 
 namespace yy::client {
 
@@ -21,12 +21,6 @@ void SetButtonImage(PageHost& host, const wchar_t* name, const std::wstring& ima
   if (button) button->SetNormalImage(image);
 }
 
-bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>* bytes) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  if (!file) return false;
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
 }  // namespace
 
 void CPersonPage::OnCreate() {
@@ -139,7 +133,7 @@ void CPersonPage::BankChosen(int) {
 
 void CPersonPage::OpeningProvinceChosen(int) {
   const std::string province = ChosenGbk(L"Combo3OpenSheng");
-  if (IsMunicipality(province)) {
+  if (IsBranchMunicipality(province)) {
     FillCombo(FindCombo(host(), L"Combo3OpenCity"), {});
     host().SetEnabled(L"Combo3OpenCity", false);
     return;
@@ -157,31 +151,31 @@ void CPersonPage::TakePicture(int slot) {
     host().Box(L"请先输入正确的身份证号码", L"提示");
     return;
   }
-  const SYSTEMTIME now = host().Services().Now();
-  const std::wstring folder = host().Services().ProgramFolder() + L"..\\pic\\";
-  const std::string relative = IdPicturePath(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, id, slot);
-  const std::wstring relativeWide = FromGbk(relative);
-  const std::wstring dayFolder = folder + relativeWide.substr(0, relativeWide.find(L'\\'));
-  CreateDirectoryW(folder.c_str(), nullptr);
-  CreateDirectoryW(dayFolder.c_str(), nullptr);
-  const std::wstring path = folder + relativeWide;
+  ClientServices& services = host().Services();
+  const LocalTime now = ToLocalTime(services.Now());
+  const std::string name = IdentityPictureName(now, id, slot);
+  const std::string relative = IdentityPictureFolder(now) + name;
+  const std::wstring path = PictureAbsolute(services.ProgramFolder(), relative);
 
   Picture& picture = pictures_[slot - 1];
   const wchar_t* button = kPictureButtons[slot - 1];
-  HWND window = host().Window();
-  ShowWindow(window, SW_HIDE);
-  const bool taken = host().Services().CaptureScreen(path);
-  ShowWindow(window, SW_SHOW);
+  bool taken = false;
+  if (EnsureFolder(path.substr(0, path.find_last_of(L'\\')))) {
+    HWND window = host().Window();
+    ::ShowWindow(window, SW_HIDE);
+    services.Sleep(500);  // let the desktop repaint without the window before the screen freezes
+    taken = services.CaptureScreen(path);
+    ::ShowWindow(window, SW_SHOW);
+  }
   if (!taken) {
     SetButtonImage(host(), button, kPlaceholders[slot - 1]);
     picture = Picture{};
     return;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, &bytes)) return;
-  picture.name = relative.substr(relative.find('\\') + 1);
-  picture.bytes = std::move(bytes);
-  const std::wstring image = L"..\\pic\\" + relativeWide;
+  if (ReadPictureFile(path, protocol::kMaxFrameLength, &bytes) != ReadResult::kOk) return;
+  picture = Picture{name, std::move(bytes)};
+  const std::wstring image = FromGbk(relative);
   DuiLib::CPaintManagerUI::RemoveImageCache(image);
   SetButtonImage(host(), button, image);
 }
@@ -222,7 +216,7 @@ void CPersonPage::SubmitRealName() {
   message->backPicture = pictures_[1].bytes;
   if (NeedsOpeningBranch(form.bank)) {
     message->openingProvince = form.openingProvince;
-    if (!IsMunicipality(form.openingProvince)) message->openingCity = form.openingCity;
+    if (!IsBranchMunicipality(form.openingProvince)) message->openingCity = form.openingCity;
   }
   message->backupBankName = form.backupBank;
   message->backupBankAccount = form.backupBankAccount;
