@@ -317,5 +317,37 @@ TEST_F(MoneySimTest, RealNameSubmissionCarriesBothPictures) {
   EXPECT_TRUE(WaitBox(L"修改成功！|成功"));
 }
 
+TEST_F(MoneySimTest, BackupAccountAndServerPushes) {
+  Sim("reply InitRcv {\"result\":0,\"accountName\":\"13800138000\",\"displayName\":\"鹬鹬演示店\",\"balance\":100,"
+      "\"creditPoints\":5,\"phone\":\"13800138000\",\"realNameFlag\":true,\"bankName\":\"工商银行\","
+      "\"bankAccount\":\"6222020000000000001\",\"serverYear\":2024,\"serverMonth\":6,\"serverDay\":18}");
+  SimLogIn();
+  ASSERT_TRUE(Click(L"BtnPersonInfo"));
+  ASSERT_TRUE(Select(L"Combo3BankNameBack", 3));
+  ASSERT_TRUE(Type(L"Ed3BankAccountBack", L"6228480011223344"));
+  Sim("reply ModifyBankBackInfoRcv {\"result\":1}");
+  ASSERT_TRUE(Click(L"Btn3SubmitBack"));
+  EXPECT_TRUE(WaitBox(L"提交失败，请联系客服处理|提示"));
+  ASSERT_TRUE(Click(L"Btn3SubmitBack"));
+  EXPECT_TRUE(WaitBox(L"提交成功|提示"));
+  const std::string sent = LastRequest("ModifyBankBackInfoSnd");
+  for (const char* field : {"\"userId\":10001", "\"accountName\":\"13800138000\"", "\"backupBankName\":\"农业银行\"",
+                            "\"backupBankAccount\":\"6228480011223344\""}) {
+    EXPECT_NE(sent.find(field), std::string::npos) << field << " in " << sent;
+  }
+  EXPECT_FALSE(Enabled(L"Btn3SubmitBack"));
+
+  Sim("push BindAlipayRcv {\"result\":1}");
+  EXPECT_TRUE(WaitBox(L"绑定失败！|(default)"));
+  Sim("push BindAlipayRcv {\"result\":0}");
+  EXPECT_TRUE(WaitBox(L"绑定成功！|(default)"));
+  Sim("push ModifyUserNameRcv {\"result\":1}");
+  EXPECT_TRUE(WaitBox(L"设置姓名失败|错误"));
+  Sim("push ModifyUserNameRcv {\"result\":0,\"displayName\":\"李四\"}");
+  ASSERT_TRUE(WaitFor([&] { return Text(L"LblUsername") == L"李四"; }));
+  EXPECT_EQ(Page(), kPageRecharge);
+  EXPECT_TRUE(WaitFor([&] { return ComboItems(L"Combo6BankName").size() == 4; }));
+}
+
 }  // namespace
 }  // namespace yy::client
