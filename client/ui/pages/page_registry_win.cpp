@@ -1,4 +1,6 @@
 #include "client/ui/pages/page_controller_win.h"
+#include "client/ui/pages/referral_pages_win.h"
+#include "client/ui/pages/shipping_page_win.h"
 #include "client/ui/pages/system_messages_win.h"
 
 namespace yy::client {
@@ -7,6 +9,8 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   std::vector<std::unique_ptr<PageController>> pages;
   // One line per page group: pages.push_back(std::make_unique<CPublishPage>(host));
   pages.push_back(std::make_unique<CSystemMessages>(host));
+  pages.push_back(std::make_unique<CShippingPage>(host));
+  pages.push_back(std::make_unique<CReferralPages>(host));
   return pages;
 }
 
