@@ -18,6 +18,7 @@
 #include "client/net/sinks_win.h"
 #include "client/net/socket.h"
 #include "client/ui/add_introducer_wnd_win.h"
+#include "client/ui/address/address_book_win.h"
 #include "client/ui/buy_express_wnd_win.h"
 #include "client/ui/fake_services_win.h"
 #include "client/ui/frame_wnd_win.h"
@@ -164,7 +165,9 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   services->Enqueue(std::move(login));
   auto* page = static_cast<PageHost*>(frame)->Controller<CShippingPage>();
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return !page->senderAddresses().empty(); }));
+  auto* book = static_cast<PageHost*>(frame)->Controller<CAddressBook>();
+  ASSERT_NE(book, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !book->addresses().empty(); }));
   if (!static_cast<PageHost*>(frame)->Account().hasReferrer) {
     ASSERT_TRUE(WaitUntil([&] { return Boxed(L"添加成功"); }));
     EXPECT_EQ(introducerWindows, 1);

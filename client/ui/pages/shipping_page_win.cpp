@@ -1,6 +1,7 @@
 #include "client/ui/pages/shipping_page_win.h"
 
 #include "base/text.h"
+#include "client/ui/address/address_book_win.h"
 #include "client/ui/buy_express_wnd_win.h"
 #include "client/ui/export_workbook_win.h"
 #include "client/ui/tip_wnd_win.h"
@@ -12,8 +13,7 @@ using namespace protocol;
 namespace {
 
 // Reply notification codes (WM_USER + n).
-constexpr unsigned kAskShouhuo = 36, kSetAddr = 42, kQueryTaskExpress = 44, kBandTaskExpress = 45,
-                   kQueryExpressInfo = 46;
+constexpr unsigned kAskShouhuo = 36, kQueryTaskExpress = 44, kBandTaskExpress = 45, kQueryExpressInfo = 46;
 
 std::wstring Wide(const char* utf8) { return Utf8ToWide(utf8).value_or(L""); }
 std::wstring Wide(const std::string& gbk) { return GbkToWideLossy(gbk); }
@@ -29,7 +29,7 @@ void CShippingPage::OnFirstVisit(int page) {
 }
 
 std::vector<unsigned> CShippingPage::Replies() const {
-  return {kAskShouhuo, kSetAddr, kQueryTaskExpress, kBandTaskExpress, kQueryExpressInfo};
+  return {kAskShouhuo, kQueryTaskExpress, kBandTaskExpress, kQueryExpressInfo};
 }
 
 bool CShippingPage::OnClick(const std::wstring& name, DuiLib::CControlUI&) {
@@ -130,7 +130,6 @@ void CShippingPage::RequestCompanies() {
   auto query = std::make_unique<QueryExpressInfoSnd>();
   query->userId = host().Services().UserId();
   host().Services().Enqueue(std::move(query));
-  companiesRequested_ = true;
 }
 
 void CShippingPage::Buy() {
@@ -141,7 +140,10 @@ void CShippingPage::Buy() {
     return;
   }
   if (companies_.empty()) RequestCompanies();  // a lost or empty answer is asked for again
-  PurchaseOffer offer{companies_, addresses_, check.taskIds.size(), CentsFromYuan(host().Account().balance)};
+  // The address book asks for the companies after its first answer; the dialog copies both.
+  const CAddressBook* book = host().Controller<CAddressBook>();
+  PurchaseOffer offer{companies_, book ? book->addresses() : std::vector<std::string>{}, check.taskIds.size(),
+                      CentsFromYuan(host().Account().balance)};
   const std::optional<PurchaseChoice> choice = CBuyExpressWnd::Ask(host().Window(), std::move(offer));
   if (!choice) return;
   auto request = std::make_unique<BandTaskExpressSnd>();
@@ -252,12 +254,6 @@ void CShippingPage::OnReply(unsigned n, const NetMsgBase& message) {
         return;
       }
       companies_ = reply.prices;
-      break;
-    }
-    case kSetAddr: {
-      const auto& reply = static_cast<const SetAddrRcv&>(message);
-      if (!companiesRequested_) RequestCompanies();  // once, after the first address book, whatever it says
-      if (reply.result == 0) addresses_ = reply.addresses;
       break;
     }
   }

@@ -29,9 +29,6 @@ class CShippingPage : public PageController {
   // it is empty (an urge from a chat window) "催收成功" is shown. A failure is always reported.
   void SendUrge(std::vector<int32_t> taskIds, std::function<void()> onSuccess);
 
-  // The sender addresses of the last address-book reply (GBK).
-  const std::vector<std::string>& senderAddresses() const { return addresses_; }
-
  private:
   enum LinkAction { kToggle, kCopySeller, kCopyWorker, kCopyWaybill };
   // A purchase blocks the next one until the list shows its result.
@@ -51,9 +48,7 @@ class CShippingPage : public PageController {
   void OnUrgeAnswer(uint8_t result);
 
   RecordList<protocol::ShippingRecord> list_;
-  std::vector<std::string> addresses_;
   std::vector<protocol::ExpressPrice> companies_;
-  bool companiesRequested_ = false;
   Purchase purchase_ = Purchase::kIdle;
   std::deque<std::function<void()>> urges_;  // per urge sent, oldest first: what its success does
 };
