@@ -17,10 +17,15 @@ HWND AddIntroducerWnd::CreateIntroducer(HWND owner) {
 
 bool AddIntroducerWnd::Ask(HWND owner, ClientServices& services, const std::string& accountName,
                            const std::string& ownPhone) {
+  // One at a time: a login after a reconnect must not stack a second one over the first.
+  static bool open = false;
+  if (open) return false;
   AddIntroducerWnd window(services, accountName, ownPhone);
   if (!window.CreateIntroducer(owner)) return false;
+  open = true;
   if (whenOpened) whenOpened(window);
   window.ShowModal();
+  open = false;
   return window.sent();
 }
 

@@ -17,7 +17,8 @@ class AddIntroducerWnd : public CSkinnedWnd {
 
   // Titled "添加介绍人", 400 x 300, owned by `owner`, centred.
   HWND CreateIntroducer(HWND owner);
-  // Runs the window modally over `owner`. True when a request was sent.
+  // Runs the window modally over `owner` (not while one is open already). True when a request
+  // was sent.
   static bool Ask(HWND owner, ClientServices& services, const std::string& accountName, const std::string& ownPhone);
   // Tests drive the window from here: called when it is built, before its modal loop runs.
   static std::function<void(AddIntroducerWnd&)> whenOpened;

@@ -149,7 +149,9 @@ class ShippingSimTest : public ::testing::Test {
 
 TEST_F(ShippingSimTest, MerchantJourney) {
   ASSERT_EQ(Control(ports.control, "clear"), "ok\n");
-  // The demo merchant has no introducer: the window opens once, the introducer is added.
+  // A merchant without an introducer: the window opens once, the introducer is added.
+  ASSERT_EQ(Control(ports.control, "reply InitRcv {\"hasReferrer\":false,\"phone\":\"13800138000\",\"displayName\":\"鹬鹬演示店\"}"),
+            "ok\n");
   int introducerWindows = 0;
   AddIntroducerWnd::whenOpened = [&](AddIntroducerWnd& window) {
     ++introducerWindows;
@@ -168,12 +170,11 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   auto* book = static_cast<PageHost*>(frame)->Controller<CAddressBook>();
   ASSERT_NE(book, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return !book->addresses().empty(); }));
-  if (!static_cast<PageHost*>(frame)->Account().hasReferrer) {
-    ASSERT_TRUE(WaitUntil([&] { return Boxed(L"添加成功"); }));
-    EXPECT_EQ(introducerWindows, 1);
-    EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"Btn3GetMoney"));
-    EXPECT_TRUE(static_cast<PageHost*>(frame)->Account().hasReferrer);
-  }
+  ASSERT_TRUE(WaitUntil([&] { return Boxed(L"添加成功"); }));
+  EXPECT_EQ(introducerWindows, 1);
+  EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"Btn3GetMoney"));
+  EXPECT_TRUE(static_cast<PageHost*>(frame)->Account().hasReferrer);
+  EXPECT_NE(Control(ports.control, "dump").find("\"referrerPhone\":\"13912345678\""), std::string::npos);
 
   // ---- Shipping list ----
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnFahuo"));
