@@ -24,9 +24,11 @@ TEST(SimStateUrgeDelete, UrgeMarksTasksAndDeleteRemovesTheEntry) {
   AskShouhuoSnd urge;
   urge.taskIds = {100001};
   EXPECT_EQ(state.Answer(urge, &pushes), nullptr);  // the data set answers
-  for (const ShippingRecord& r : Query<QueryTaskExpressRcv>(state, QueryTaskExpressSnd())->records) {
-    if (r.taskId == 100001) EXPECT_EQ(r.urged, 1);
-  }
+  const auto shipping = Query<QueryTaskExpressRcv>(state, QueryTaskExpressSnd());
+  ASSERT_NE(shipping, nullptr);
+  int urged = 0;
+  for (const ShippingRecord& r : shipping->records) urged += r.taskId == 100001 && r.urged == 1;
+  EXPECT_EQ(urged, 1);
 
   const auto before = Query<QueryBadListRcv>(state, QueryBadListSnd())->records;
   ASSERT_GE(before.size(), 2u);
