@@ -155,7 +155,8 @@ class ExcelWorkbook : public ExportWorkbook {
  public:
   ~ExcelWorkbook() override { Shut(); }
 
-  bool Open(const std::wstring& sheetName) {
+  // Creates the application ("Excel.Application", never shown) and opens the workbook on it.
+  bool Create(const std::wstring& sheetName) {
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     comInitialised_ = SUCCEEDED(init);
     CLSID clsid;
@@ -164,6 +165,11 @@ class ExcelWorkbook : public ExportWorkbook {
     if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&app))) || !app) {
       return false;
     }
+    return Open(app, sheetName);  // `app`'s reference moves to the workbook
+  }
+
+  // A new workbook on `app` (whose reference this object takes over), its first sheet renamed.
+  bool Open(IDispatch* app, const std::wstring& sheetName) {
     app_ = DispatchPtr(app);
     Arg no;
     Arg::Bool(no, false);
@@ -237,7 +243,15 @@ class ExcelWorkbook : public ExportWorkbook {
 
 std::unique_ptr<ExportWorkbook> OpenExcelWorkbook(const std::wstring& sheetName) {
   auto workbook = std::make_unique<ExcelWorkbook>();
-  if (!workbook->Open(sheetName)) return nullptr;  // the destructor quits what was started
+  if (!workbook->Create(sheetName)) return nullptr;  // the destructor quits what was started
+  return workbook;
+}
+
+std::unique_ptr<ExportWorkbook> OpenWorkbookOn(IDispatch* application, const std::wstring& sheetName) {
+  if (!application) return nullptr;
+  application->AddRef();
+  auto workbook = std::make_unique<ExcelWorkbook>();
+  if (!workbook->Open(application, sheetName)) return nullptr;
   return workbook;
 }
 

@@ -2,6 +2,8 @@
 // application does it through automation when it is installed; our own writer does it otherwise.
 #pragma once
 
+#include <oaidl.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ class ExportWorkbook {
 // named `sheetName`; null when the application cannot be created or that first step fails. The
 // application is never shown and quits when the object is destroyed, whatever happened.
 std::unique_ptr<ExportWorkbook> OpenExcelWorkbook(const std::wstring& sheetName);
+
+// The same on an application object already created (takes its own reference): the seam the
+// automation tests drive with a scripted object.
+std::unique_ptr<ExportWorkbook> OpenWorkbookOn(IDispatch* application, const std::wstring& sheetName);
 
 // Our own writer (standins/spreadsheet), holding the cells until SaveAs.
 std::unique_ptr<ExportWorkbook> OpenOwnWorkbook(const std::wstring& sheetName);
