@@ -164,5 +164,34 @@ TEST(CompoundFile, StreamReadsBackAcrossSizes) {
   EXPECT_TRUE(BuildCompoundFile(std::string(32, 'n'), std::string(4096, 'x')).empty());
 }
 
+// Every cell, the 1,001st row and beyond included, carries the one text format; every column's
+// default format is that one too.
+TEST(XlsWriter, EveryCellAndColumnIsText) {
+  TextSheet sheet{u"s", {}};
+  for (int r = 0; r < 1500; ++r) sheet.rows.push_back({u"a", u"", u"00123456789012345678"});
+  const std::string stream = ReadOnlyStream(*WriteXls(sheet));
+  auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(stream[at]) | static_cast<uint8_t>(stream[at + 1]) << 8); };
+  size_t cells = 0, columns = 0;
+  std::vector<uint16_t> formats;
+  for (size_t at = 0; at + 4 <= stream.size();) {
+    const uint16_t type = u16(at), length = u16(at + 2);
+    if (type == 0x00E0) formats.push_back(u16(at + 4 + 2));  // XF: its number format
+    if (type == 0x00FD) {
+      ++cells;
+      EXPECT_EQ(u16(at + 4 + 4), 16) << "row " << u16(at + 4);
+    }
+    if (type == 0x007D) {
+      ++columns;
+      EXPECT_EQ(u16(at + 4 + 6), 16);
+    }
+    if (type == 0 && length == 0) break;  // the padding after the last record
+    at += 4 + length;
+  }
+  EXPECT_EQ(cells, 3000u);
+  EXPECT_EQ(columns, 3u);
+  ASSERT_EQ(formats.size(), 17u);
+  EXPECT_EQ(formats[16], 49);  // "@"
+}
+
 }  // namespace
 }  // namespace yy::spreadsheet
