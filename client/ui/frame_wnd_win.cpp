@@ -246,14 +246,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
     case kVisitTasks:
       QueryTasks();
       break;
-    case kVisitShipping: {
-      auto query = std::make_unique<QueryTaskExpressSnd>();
-      query->userId = services_.UserId();
-      query->accountName = account_.accountName;
-      query->date = WideToGbkLossy(Text(L"Ed14Date"));
-      services_.Enqueue(std::move(query));
-      break;
-    }
   }
 }
 
@@ -538,7 +530,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   for (const wchar_t* combo : {L"Combo5SmallClass", L"Combo5SmallClassMax"})
     FillLevelCombo(combo, ShopPlatform::TaobaoTmall, account_.surchargeTaobao);
 
-  if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
   ShowMoney();
   SetText(L"LblUsername", Wide(account_.displayName));
 
@@ -546,8 +537,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   if (!reply.unreadTasks.empty()) services_.PlaySoundFile(L"4.wav");
 
   SetText(L"LblType", Utf8ToWide(CreditRankLabel(reply.creditPoints)).value_or(L""));
-
-  if (!reply.hasReferrer && openReferrerWindow) openReferrerWindow(*this);
 
   const std::string adapter = services_.AdapterAddress();
   if (!adapter.empty() &&

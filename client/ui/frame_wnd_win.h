@@ -93,9 +93,6 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   bool trayBlink() const { return trayBlink_; }
   int announcementWidth() const { return announcementWidth_; }
 
-  // Opens the referrer window when the merchant has none (left to the referral pages).
-  std::function<void(CFrameWindowWnd&)> openReferrerWindow;
-
   void Notify(DuiLib::TNotifyUI& msg) override;
   LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "client/ui/add_introducer_wnd_win.h"
 #include "client/ui/fake_services_win.h"
 #include "client/ui/frame_wnd_win.h"
 #include "client/ui/ui_test_util_win.h"
@@ -23,11 +24,16 @@ class MoneyFixtureT : public ::testing::Test {
  protected:
   void SetUp() override {
     UseClientSkin();
+    // A merchant without an introducer is asked for one at session start: not these tests' subject.
+    AddIntroducerWnd::whenOpened = [](AddIntroducerWnd& window) {
+      DuiLib::CUIAutomation::Click(window.PaintManager(), L"BtnClose");
+    };
     frame = new CFrameWindowWnd(fake);
     hwnd = frame->CreateHidden();
     ASSERT_NE(hwnd, nullptr);
   }
   void TearDown() override {
+    AddIntroducerWnd::whenOpened = nullptr;
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
     TakeQuitMessage();
   }
