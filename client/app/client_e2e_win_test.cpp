@@ -242,6 +242,8 @@ TEST_F(ClientE2E, SessionLivesSurvivesADropAndEndsByForcedLogout) {
   ASSERT_GE(frames.size(), 3u);
   EXPECT_EQ(frames[0], "LoginSnd");
   EXPECT_EQ(frames[1], "InitSnd");
+  // The address book's first answer asks for the express prices (once per run).
+  if (frames.back() == "QueryExpressInfoSnd") frames.pop_back();
   // The demo data knows one adapter address; another one (or none at all) decides this.
   EXPECT_EQ(frames.back(), "SetAddrSnd");
   yy::testkit::PumpMessages(600);
