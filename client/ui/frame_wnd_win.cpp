@@ -199,9 +199,8 @@ void CFrameWindowWnd::OnClick(CControlUI* sender) {
     const wchar_t* name;
     int page;
   } kPageButtons[] = {
-      {L"BtnBackTaskSet", kPageTaskSets}, {L"Btn12Back", kPageTaskSets}, {L"Btn6Back", kPageMoney},
-      {L"Btn7Back", kPageMoney},          {L"Btn11Back", kPagePerson},   {L"Btn8Back", kPageRecharge},
-      {L"Btn9Back", kPageWithdraw},       {L"Btn13Back", kPageRules},    {L"Btn10VersionLog", kPageVersionLog},
+      {L"BtnBackTaskSet", kPageTaskSets}, {L"Btn12Back", kPageTaskSets}, {L"Btn11Back", kPagePerson},
+      {L"Btn13Back", kPageRules},         {L"Btn10VersionLog", kPageVersionLog},
   };
   for (const auto& button : kPageButtons) {
     if (name == button.name) return SelectPage(button.page);
@@ -243,25 +242,9 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
     case kVisitTaskSets:
       QueryTaskSets();
       break;
-    case kVisitMoney: {
-      auto query = std::make_unique<QueryMoneyChangeSnd>();
-      query->userId = services_.UserId();
-      query->accountName = account_.accountName;
-      query->date = WideToGbkLossy(Text(L"Ed2Date"));
-      services_.Enqueue(std::move(query));
-      break;
-    }
     case kVisitTasks:
       QueryTasks();
       break;
-    case kVisitShipping: {
-      auto query = std::make_unique<QueryTaskExpressSnd>();
-      query->userId = services_.UserId();
-      query->accountName = account_.accountName;
-      query->date = WideToGbkLossy(Text(L"Ed14Date"));
-      services_.Enqueue(std::move(query));
-      break;
-    }
   }
 }
 
@@ -476,7 +459,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   for (const wchar_t* combo : {L"Combo5SmallClass", L"Combo5SmallClassMax"})
     FillLevelCombo(combo, ShopPlatform::TaobaoTmall, account_.surchargeTaobao);
 
-  if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
   ShowMoney();
   SetText(L"LblUsername", Wide(account_.displayName));
 
@@ -484,8 +466,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   if (!reply.unreadTasks.empty()) services_.PlaySoundFile(L"4.wav");
 
   SetText(L"LblType", Utf8ToWide(CreditRankLabel(reply.creditPoints)).value_or(L""));
-
-  if (!reply.hasReferrer && openReferrerWindow) openReferrerWindow(*this);
 
   const std::string adapter = services_.AdapterAddress();
   if (!adapter.empty() &&

@@ -1,7 +1,14 @@
 #include "client/ui/address/address_book_win.h"
+#include "client/ui/pages/money_page_win.h"
+#include "client/ui/pages/money_records_win.h"
 #include "client/ui/pages/page_controller_win.h"
+#include "client/ui/pages/person_page_win.h"
 #include "client/ui/pages/publish_page_win.h"
+#include "client/ui/pages/recharge_page_win.h"
+#include "client/ui/pages/referral_pages_win.h"
+#include "client/ui/pages/shipping_page_win.h"
 #include "client/ui/pages/system_messages_win.h"
+#include "client/ui/pages/withdraw_page_win.h"
 #include "client/ui/pictures/picture_viewers_win.h"
 
 namespace yy::client {
@@ -10,9 +17,18 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   std::vector<std::unique_ptr<PageController>> pages;
   // One line per page group.
   pages.push_back(std::make_unique<CSystemMessages>(host));
-  pages.push_back(std::make_unique<CPublishPage>(host));
+  pages.push_back(std::make_unique<CShippingPage>(host));
+  pages.push_back(std::make_unique<CReferralPages>(host));
+  auto publish = std::make_unique<CPublishPage>(host);
+  publish->showIntroducer = [&host] { ShowAddIntroducer(host); };
+  pages.push_back(std::move(publish));
   pages.push_back(std::make_unique<CPictureViewers>(host));
   pages.push_back(std::make_unique<CAddressBook>(host));
+  pages.push_back(std::make_unique<CMoneyPage>(host));
+  pages.push_back(std::make_unique<CRechargePage>(host));
+  pages.push_back(std::make_unique<CWithdrawPage>(host));
+  pages.push_back(std::make_unique<CMoneyRecordsPages>(host));
+  pages.push_back(std::make_unique<CPersonPage>(host));
   return pages;
 }
 
