@@ -507,7 +507,7 @@ class RecordingPage : public PageController {
   void OnFirstVisit(int page) override { events.push_back(L"visit " + std::to_wstring(page)); }
   void OnPageShown(int page) override { events.push_back(L"shown " + std::to_wstring(page)); }
   bool OnClick(const std::wstring& name, DuiLib::CControlUI&) override {
-    if (name != L"BtnPublish") return false;
+    if (name != L"BtnMin") return false;  // a button no real page claims
     events.push_back(L"click " + name);
     return takeClicks;
   }
@@ -558,8 +558,8 @@ TEST_F(RouterTest, NotificationsGoToControllersBeforeTheFrame) {
   DuiLib::CPaintManagerUI& pm = frame->PaintManager();
   ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnTaskMg"));  // the frame's own navigation
   ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnPublishMg"));
-  ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnPublish"));
-  const std::vector<std::wstring> expected = {L"shown 1", L"visit 1", L"shown 0", L"click BtnPublish"};
+  ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnMin"));  // taken: the frame does not minimise
+  const std::vector<std::wstring> expected = {L"shown 1", L"visit 1", L"shown 0", L"click BtnMin"};
   EXPECT_EQ(recorder->events, expected);
 }
 
