@@ -141,6 +141,9 @@ INT_PTR CCatchScreenDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
       OnLButtonUp();
       return TRUE;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lp) != hwnd_) OnCaptureLost();
+      return TRUE;
     case WM_LBUTTONDBLCLK:
       OnLButtonDblClk(at);
       return TRUE;
@@ -206,6 +209,8 @@ void CCatchScreenDlg::OnLButtonDown(POINT p) {
   } else if (!selection_) {
     anchor_ = p;
     drawing_ = selection_ = true;
+    // The release may happen anywhere (over the tip box, on another monitor): keep the mouse.
+    SetCapture(hwnd_);
     tracker_.rect() = {p.x, p.y, p.x + kClickSize, p.y + kClickSize};
     RefreshTipText();
     RequestRepaint();
@@ -229,16 +234,33 @@ void CCatchScreenDlg::OnMouseMove(POINT p) {
 }
 
 void CCatchScreenDlg::OnLButtonUp() {
+  const bool wasDrawing = drawing_;
   drawing_ = false;
+  if (wasDrawing && GetCapture() == hwnd_) ReleaseCapture();
   RefreshTipText();
   RequestRepaint();
 }
 
+void CCatchScreenDlg::OnCaptureLost() {
+  // Another window took the mouse while the band was drawn: the band ends where it is.
+  if (drawing_) OnLButtonUp();
+}
+
 void CCatchScreenDlg::OnLButtonDblClk(POINT p) {
   if (!selection_ || tracker_.HitTest(p) != kHitMiddle) return;
-  if (HBITMAP region = CopyRegion(tracker_.rect(), true)) {
-    saved_ = SavePicture(region, targetPath_);
+  HBITMAP region = CopyRegion(tracker_.rect(), true);
+  if (!region) {
+    saveError_ = ERROR_INVALID_DATA;  // nothing of the selection is on the screen
+  } else {
+    DWORD error = ERROR_SUCCESS;
+    saved_ = SavePicture(region, targetPath_, &error);
     DeleteObject(region);
+    if (!saved_) {
+      // The selection stays, so that nothing is lost: the user may try again or leave.
+      saveError_ = error;
+      MessageBeep(MB_ICONWARNING);
+      return;
+    }
   }
   // The first request clears the selection, the second ends the dialog.
   PostMessageW(hwnd_, WM_CLOSE, 0, 0);

@@ -26,6 +26,9 @@ class CCatchScreenDlg {
   void DoModal();
   // True once the picture file has been written.
   bool saved() const { return saved_; }
+  // Why the call ended without a picture: ERROR_CANCELLED when the user left without trying to
+  // save, else the error of the last failed save. ERROR_SUCCESS after a save.
+  DWORD outcome() const { return saved_ ? ERROR_SUCCESS : saveError_; }
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -36,6 +39,7 @@ class CCatchScreenDlg {
   void OnLButtonDown(POINT p);
   void OnMouseMove(POINT p);
   void OnLButtonUp();
+  void OnCaptureLost();
   void OnLButtonDblClk(POINT p);
   void OnRButtonUp();
   void OnCancel();
@@ -51,6 +55,7 @@ class CCatchScreenDlg {
   HINSTANCE module_;
   std::wstring targetPath_;
   bool saved_ = false;
+  DWORD saveError_ = ERROR_CANCELLED;
   HWND hwnd_ = nullptr;
 
   int screenWidth_ = 0;

@@ -118,6 +118,12 @@ class Driver {
     return dialog_;
   }
   HWND dialog() const { return dialog_; }
+  // The window holding the mouse capture on the capture's thread, or null.
+  HWND CaptureHolder() const {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(uiThread_, &info) ? info.hwndCapture : nullptr;
+  }
   bool DialogVisible() const { return dialog_ && IsWindow(dialog_) && IsWindowVisible(dialog_); }
 
   // Input goes through Wine's server and the X display, so it lands a little later, and much
@@ -378,12 +384,14 @@ class CatchScreenTest : public ::testing::Test {
       driver.ExpectClosed();
     });
     const bool result = catchScreen_(path);
+    lastError_ = GetLastError();
     thread.join();
     for (const std::string& f : driver.failures()) ADD_FAILURE() << f;
     yy::testkit::PumpMessages(100);
     return result;
   }
 
+  DWORD lastError_ = 0;  // right after the last call
   static HMODULE module_;
   static CatchScreenFn catchScreen_;
   static PatternWindow* pattern_;
@@ -406,7 +414,14 @@ void SelectRegion(Driver& d) {
 
 TEST_F(CatchScreenTest, DragAndDoubleClickSaveTheRegionAndCopyIt) {
   const std::string path = TempFolderAnsi() + "clipshot_region.jpg";
-  DeleteFileA(path.c_str());
+  {
+    // An older file of that name is replaced.
+    HANDLE old = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(old, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(old, "old", 3, &written, nullptr);
+    CloseHandle(old);
+  }
   const bool saved = Run(path.c_str(), [](Driver& d) {
     d.ExpectTip(clipshot::TipText(false, false), "before selecting");
     SelectRegion(d);
@@ -418,6 +433,11 @@ TEST_F(CatchScreenTest, DragAndDoubleClickSaveTheRegionAndCopyIt) {
     d.DoubleClick(kInsideX, kInsideY);
   });
   EXPECT_TRUE(saved);
+  EXPECT_EQ(lastError_, static_cast<DWORD>(ERROR_SUCCESS));
+  WIN32_FIND_DATAA leftover;
+  HANDLE find = FindFirstFileA((TempFolderAnsi() + "cs*.tmp").c_str(), &leftover);
+  EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "a temporary file was left behind";
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
 
   const Pixels picture = DecodePicture(Wide(path));
   ASSERT_EQ(picture.width, kRight - kLeft);
@@ -444,8 +464,25 @@ TEST_F(CatchScreenTest, EscClearsTheSelectionThenEndsWithFalse) {
     d.Key(VK_ESCAPE);
   });
   EXPECT_FALSE(saved);
+  EXPECT_EQ(lastError_, static_cast<DWORD>(ERROR_CANCELLED));
   EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(ClipboardBitmap().width, 0);
+}
+
+TEST_F(CatchScreenTest, TheRubberBandHoldsTheMouseUntilReleased) {
+  const bool saved = Run((TempFolderAnsi() + "clipshot_band.jpg").c_str(), [](Driver& d) {
+    d.MoveTo(kAnchorX, kAnchorY);
+    d.Button(MOUSEEVENTF_LEFTDOWN);
+    d.MoveTo(kRight, kBottom);
+    // A release elsewhere (another monitor, over another window) still reaches the dialog.
+    if (d.CaptureHolder() != d.dialog()) d.Fail("no mouse capture while drawing");
+    d.Button(MOUSEEVENTF_LEFTUP);
+    if (!Driver::WaitUntil([&] { return d.CaptureHolder() == nullptr; })) d.Fail("capture kept after the release");
+    d.ExpectTip(clipshot::TipText(false, true), "after the release");
+    d.Key(VK_ESCAPE);
+    d.Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(saved);
 }
 
 TEST_F(CatchScreenTest, RightClickWithoutSelectionEnds) {
@@ -505,8 +542,16 @@ TEST_F(CatchScreenTest, UnwritablePathsReturnFalseButTheClipboardGetsTheRegion) 
     const bool saved = Run(path.c_str(), [](Driver& d) {
       SelectRegion(d);
       d.DoubleClick(kInsideX, kInsideY);
+      // A failed save keeps the selection: the user may try again, or leave with Esc.
+      Sleep(300);
+      if (!d.DialogVisible()) d.Fail("a failed save ended the call");
+      d.ExpectTip(clipshot::TipText(false, true), "after the failed save");
+      d.Key(VK_ESCAPE);
+      d.Key(VK_ESCAPE);
     });
     EXPECT_FALSE(saved) << path;
+    EXPECT_NE(lastError_, static_cast<DWORD>(ERROR_CANCELLED)) << path;  // told apart from a cancel
+    EXPECT_NE(lastError_, static_cast<DWORD>(ERROR_SUCCESS)) << path;
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
     EXPECT_EQ(ClipboardBitmap().width, kRight - kLeft) << path;
   }

@@ -28,11 +28,24 @@ bool AnsiToWide(const char* text, std::wstring* wide) {
 }  // namespace
 
 // Lets the user select a region of the primary screen and saves it to `path`; see README.md.
+// A false result leaves the reason in the thread's last error: ERROR_CANCELLED when the user
+// left without saving, another code when saving failed (or the call could not start).
 extern "C" __declspec(dllexport) bool __cdecl CatchScreen(const char* path) {
   std::wstring target;
-  if (!path || !AnsiToWide(path, &target)) return false;
-  clipshot::CCatchScreenDlg dialog(ThisModule(), std::move(target));
-  if (!dialog.ready()) return false;
-  dialog.DoModal();
-  return dialog.saved();
+  if (!path || !AnsiToWide(path, &target)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  bool saved = false;
+  DWORD outcome = ERROR_NOT_ENOUGH_MEMORY;
+  {
+    clipshot::CCatchScreenDlg dialog(ThisModule(), std::move(target));
+    if (dialog.ready()) {
+      dialog.DoModal();
+      saved = dialog.saved();
+      outcome = dialog.outcome();
+    }
+  }  // the dialog's teardown may change the last error: set it afterwards
+  SetLastError(outcome);
+  return saved;
 }

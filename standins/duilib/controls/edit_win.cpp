@@ -52,7 +52,7 @@ DWORD CALLBACK StreamInCallback(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* 
   return 0;
 }
 
-// Puts text into a rich edit as plain Unicode text: RTF is never interpreted.
+// Puts the whole text into a rich edit as plain Unicode text: RTF is never interpreted.
 void StreamPlainText(HWND hwnd, const std::wstring& text) {
   StreamSource src = {&text, 0};
   EDITSTREAM es = {};
@@ -61,20 +61,24 @@ void StreamPlainText(HWND hwnd, const std::wstring& text) {
   SendMessageW(hwnd, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&es));
 }
 
-// Moves and shows or hides a native child window over its control, touching it only when
-// something changed (every SetWindowPos repaints).
-void PlaceNativeChild(HWND child, HWND parent, const RECT& rc, bool shown) {
+}  // namespace
+
+void CEditUI::PlaceNative(RECT rc, bool shown) {
   if (rc.right <= rc.left || rc.bottom <= rc.top) shown = false;
-  RECT current;
-  GetWindowRect(child, &current);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&current), 2);
-  const bool visible = IsWindowVisible(child) != FALSE;
-  if (EqualRect(&current, &rc) && visible == shown) return;
-  SetWindowPos(child, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+  if (!m_hwndEdit) {
+    if (!shown) return;
+    CreateNativeWindow();
+    if (!m_hwndEdit) return;
+    m_bNativeShown = false;
+    m_rcNative = RECT{0, 0, 0, 0};
+  }
+  // Every SetWindowPos repaints: touch the window only when something changed.
+  if (EqualRect(&m_rcNative, &rc) && m_bNativeShown == shown) return;
+  m_rcNative = rc;
+  m_bNativeShown = shown;
+  SetWindowPos(m_hwndEdit, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
-
-}  // namespace
 
 // ---- CEditUI ----
 
@@ -127,10 +131,20 @@ void CEditUI::CreateNativeWindow() {
   EnableWindow(m_hwndEdit, m_bEnabled);
 }
 
+bool CEditUI::ShowsPrompt() const {
+  if (m_sPrompt.empty()) return false;
+  if (m_hwndEdit && ::GetFocus() == m_hwndEdit) return false;
+  return m_hwndEdit ? GetWindowTextLengthW(m_hwndEdit) == 0 : m_sText.empty();
+}
+
+void CEditUI::SetPromptText(const std::wstring& text) {
+  m_sPrompt = text;
+  NeedUpdate();
+}
+
 void CEditUI::SyncNativeWindow() {
-  if (!m_hwndEdit) CreateNativeWindow();
-  if (!m_hwndEdit) return;
-  bool shown = ShownInTree(this);
+  if (!m_pManager) return;
+  bool shown = ShownInTree(this) && !ShowsPrompt();
   RECT rc = TextRect();
   rc.left += m_nBorderSize;
   rc.right -= m_nBorderSize;
@@ -140,7 +154,7 @@ void CEditUI::SyncNativeWindow() {
   int top = m_rcItem.top + (m_rcItem.bottom - m_rcItem.top - lineHeight) / 2;
   rc.top = std::max<LONG>(m_rcItem.top + m_nBorderSize, top);
   rc.bottom = std::min<LONG>(m_rcItem.bottom - m_nBorderSize, top + lineHeight);
-  PlaceNativeChild(m_hwndEdit, m_pManager->GetPaintWindow(), rc, shown);
+  PlaceNative(rc, shown);
 }
 
 std::wstring CEditUI::GetText() const {
@@ -155,6 +169,7 @@ std::wstring CEditUI::GetText() const {
 void CEditUI::SetText(const std::wstring& text) {
   m_sText = text;
   if (m_hwndEdit) SetWindowTextW(m_hwndEdit, text.c_str());
+  if (!m_sPrompt.empty()) SyncNativeWindow();
   Invalidate();
 }
 
@@ -242,6 +257,10 @@ void CEditUI::PaintBkColor(HDC hDC) {
 void CEditUI::PaintText(HDC hDC) {
   // The native window shows the text; before it exists (or when it is hidden) draw it here.
   if (m_hwndEdit && IsWindowVisible(m_hwndEdit)) return;
+  if (ShowsPrompt()) {
+    render::DrawPlainText(hDC, m_sPrompt, TextRect(), 0xFFA8ABB2, m_pManager->GetFont(m_iFont), m_uTextStyle);
+    return;
+  }
   std::wstring text = GetText();
   if (m_bPassword) text.assign(text.size(), L'\x25CF');
   RECT rc = TextRect();
@@ -297,15 +316,14 @@ void CRichEditUI::CreateNativeWindow() {
 }
 
 void CRichEditUI::SyncNativeWindow() {
-  if (!m_hwndEdit) CreateNativeWindow();
-  if (!m_hwndEdit) return;
-  bool shown = ShownInTree(this);
+  if (!m_pManager) return;
+  bool shown = ShownInTree(this) && !ShowsPrompt();
   RECT rc = TextRect();
   rc.left += m_nBorderSize;
   rc.top += m_nBorderSize;
   rc.right -= m_nBorderSize;
   rc.bottom -= m_nBorderSize;
-  PlaceNativeChild(m_hwndEdit, m_pManager->GetPaintWindow(), rc, shown);
+  PlaceNative(rc, shown);
 }
 
 std::wstring CRichEditUI::GetText() const {
@@ -345,10 +363,14 @@ void CRichEditUI::AppendText(const std::wstring& text) {
     m_sText += text;
     return;
   }
-  // Streaming into the selection is not honoured by every rich edit version: rewrite the whole
-  // text, which is always read as plain text.
-  std::wstring all = GetText() + text;
-  StreamPlainText(m_hwndEdit, all);
+  // Only the new text goes in, at the end: a long chat record costs no more than a short one.
+  // (Streaming into the selection is not honoured by every rich edit version.) A text starting
+  // with "{\rtf" goes in two pieces, so that no version can take it for RTF.
+  if (text.empty()) return;
+  SelectEnd(m_hwndEdit);
+  size_t split = text[0] == L'{' ? 1 : 0;
+  if (split) SendMessageW(m_hwndEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"{"));
+  SendMessageW(m_hwndEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str() + split));
   SelectEnd(m_hwndEdit);
 }
 

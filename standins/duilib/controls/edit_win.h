@@ -27,6 +27,9 @@ class UILIB_API CEditUI : public CLabelUI {
   void SetMaxChar(int nMax);
   void SetSel(int start, int end);
   void SetFocus() override;
+  // Grey hint text shown while the edit is empty and has no keyboard focus (attribute prompttext).
+  void SetPromptText(const std::wstring& text);
+  std::wstring GetPromptText() const { return m_sPrompt; }
 
   void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
@@ -44,6 +47,13 @@ class UILIB_API CEditUI : public CLabelUI {
  protected:
   DWORD EditStyle() const;
   void ApplyStyle();
+  // Moves and shows or hides the native window over rc; creates it the first time it is shown
+  // (edits on pages never opened cost no window). Nothing happens when nothing changed.
+  void PlaceNative(RECT rc, bool shown);
+  // The hint is showing: the native window steps aside so that the toolkit draws the hint.
+  bool ShowsPrompt() const;
+  RECT m_rcNative = {0, 0, 0, 0};
+  bool m_bNativeShown = false;
   HWND m_hwndEdit = nullptr;
   HBRUSH m_hBkBrush = nullptr;
   DWORD m_dwBrushColor = 0;

@@ -241,9 +241,12 @@ void CButtonUI::DoEvent(TEventUI& event) {
       }
       CLabelUI::DoEvent(event);
       return;
+    case UIEVENT_CAPTURELOST:
+      m_uButtonState &= ~(kPushed | kCaptured);
+      Invalidate();
+      return;
     case UIEVENT_MOUSELEAVE:
       m_uButtonState &= ~(kHot | kPushed);
-      if (event.pSender == this && !(m_uButtonState & kCaptured)) m_uButtonState &= ~kCaptured;
       Invalidate();
       CLabelUI::DoEvent(event);
       return;
@@ -367,6 +370,15 @@ void COptionUI::SetGroup(const std::wstring& group) {
   }
 }
 
+CControlUI* COptionUI::GetGroupScope() const {
+  const CControlUI* c = this;
+  while (CControlUI* parent = c->GetParent()) {
+    if (parent->GetInterface(L"TabLayout")) return const_cast<CControlUI*>(c);
+    c = parent;
+  }
+  return const_cast<CControlUI*>(c);
+}
+
 void COptionUI::SetSelectedImage(const std::wstring& image) {
   m_sSelectedImage = image;
   Invalidate();
@@ -378,20 +390,28 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
   Invalidate();
   if (bSelected && !m_sGroupName.empty() && m_pManager) {
     std::vector<COptionUI*> others;
-    ForEachControl(m_pManager->GetRoot(), [&](CControlUI* c) {
+    CControlUI* scope = GetGroupScope();
+    ForEachControl(scope, [&](CControlUI* c) {
       auto* option = static_cast<COptionUI*>(c->GetInterface(L"Option"));
-      if (option && option != this && option->m_bSelected && option->m_sGroupName == m_sGroupName)
+      if (option && option != this && option->m_bSelected && option->m_sGroupName == m_sGroupName &&
+          option->GetGroupScope() == scope)
         others.push_back(option);
     });
-    for (COptionUI* o : others) o->Selected(false, bTriggerEvent);
+    CNotifyGuard guard(this);
+    for (COptionUI* o : others) {
+      o->Selected(false, bTriggerEvent);
+      if (!guard.Survived()) return;  // a handler removed this option or closed the window
+    }
   }
   if (bTriggerEvent && m_pManager) m_pManager->SendNotify(this, L"selectchanged");
 }
 
 bool COptionUI::Activate() {
   if (!CControlUI::Activate()) return false;
+  CNotifyGuard guard(this);
   if (!m_sGroupName.empty()) Selected(true);
   else Selected(!m_bSelected);
+  if (!guard.Survived()) return true;
   if (m_pManager) m_pManager->SendNotify(this, L"click");
   return true;
 }

@@ -116,6 +116,9 @@ class UILIB_API COptionUI : public CButtonUI {
   // other options of the group.
   virtual void Selected(bool bSelected, bool bTriggerEvent = true);
   std::wstring GetGroup() const { return m_sGroupName; }
+  // Where the group lives: options of one group name on different pages of a tab layout are
+  // separate groups. The page holding the option, or the top of its tree.
+  CControlUI* GetGroupScope() const;
   void SetGroup(const std::wstring& group);
   std::wstring GetSelectedImage() const { return m_sSelectedImage; }
   void SetSelectedImage(const std::wstring& image);

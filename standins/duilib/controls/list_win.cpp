@@ -87,7 +87,12 @@ void CListElementUI::Invalidate() {
   else m_pOwner->Invalidate();
 }
 
-void CListElementUI::SetVisible(bool bVisible) { m_bVisible = bVisible; }
+void CListElementUI::SetVisible(bool bVisible) {
+  if (m_bVisible == bVisible) return;
+  m_bVisible = bVisible;
+  if (!m_pOwner) return;
+  if (auto* list = static_cast<CListUI*>(m_pOwner->GetInterface(L"List"))) list->RowVisibilityChanged();
+}
 
 LPCWSTR CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
 void* CListLabelElementUI::GetInterface(const std::wstring& name) {
@@ -214,14 +219,64 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
   auto* row = static_cast<CListElementUI*>(pControl->GetInterface(L"ListElement"));
   if (!row || iIndex < 0 || iIndex > static_cast<int>(m_rows.size())) return false;
   m_rows.insert(m_rows.begin() + iIndex, row);
+  m_bSlotsDirty = true;
   row->SetOwner(this);
   row->SetManager(m_pManager, this, true);
   if (iIndex + 1 == static_cast<int>(m_rows.size())) row->SetIndex(iIndex);
   else Reindex(iIndex);
-  if (m_iCurSel >= iIndex && iIndex + 1 != static_cast<int>(m_rows.size())) ++m_iCurSel;
+  if (iIndex + 1 != static_cast<int>(m_rows.size())) {
+    if (m_iCurSel >= iIndex) ++m_iCurSel;
+    if (m_iAnchor >= iIndex) ++m_iAnchor;  // the shift-click anchor stays on its row
+    if (m_iHotRow >= iIndex) m_iHotRow = -1;
+  }
   m_bRangeDirty = true;
   Invalidate();
   return true;
+}
+
+void CListUI::RowVisibilityChanged() {
+  m_bSlotsDirty = true;
+  m_bRangeDirty = true;
+  m_iHotRow = -1;
+  NeedUpdate();  // the scroll bar may come or go
+  Invalidate();
+}
+
+void CListUI::UpdateSlots() const {
+  if (!m_bSlotsDirty) return;
+  m_bSlotsDirty = false;
+  m_bAllShown = true;
+  for (const CListElementUI* row : m_rows) {
+    if (!row->IsVisible()) {
+      m_bAllShown = false;
+      break;
+    }
+  }
+  m_shownRows.clear();
+  m_rowSlots.clear();
+  if (m_bAllShown) return;
+  m_rowSlots.assign(m_rows.size(), -1);
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (!m_rows[i]->IsVisible()) continue;
+    m_rowSlots[i] = static_cast<int>(m_shownRows.size());
+    m_shownRows.push_back(static_cast<int>(i));
+  }
+}
+
+int CListUI::ShownCount() const {
+  UpdateSlots();
+  return m_bAllShown ? static_cast<int>(m_rows.size()) : static_cast<int>(m_shownRows.size());
+}
+
+int CListUI::SlotOfRow(int iRow) const {
+  UpdateSlots();
+  if (iRow < 0 || iRow >= static_cast<int>(m_rows.size())) return -1;
+  return m_bAllShown ? iRow : m_rowSlots[static_cast<size_t>(iRow)];
+}
+
+int CListUI::RowAtSlot(int iSlot) const {
+  if (iSlot < 0 || iSlot >= ShownCount()) return -1;
+  return m_bAllShown ? iSlot : m_shownRows[static_cast<size_t>(iSlot)];
 }
 
 void CListUI::Reindex(int from) {
@@ -237,9 +292,12 @@ bool CListUI::RemoveAt(int iIndex) {
   if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return false;
   CListElementUI* row = m_rows[static_cast<size_t>(iIndex)];
   m_rows.erase(m_rows.begin() + iIndex);
+  m_bSlotsDirty = true;
   Reindex(iIndex);
   if (m_iCurSel == iIndex) m_iCurSel = -1;
   else if (m_iCurSel > iIndex) --m_iCurSel;
+  // The anchor follows its row; when its row goes, the row that takes its place (or the new last).
+  if (m_iAnchor > iIndex || m_iAnchor >= static_cast<int>(m_rows.size())) --m_iAnchor;
   m_iHotRow = -1;
   m_iPendingLinkRow = -1;
   row->SetOwner(nullptr);
@@ -253,6 +311,7 @@ bool CListUI::RemoveAt(int iIndex) {
 void CListUI::RemoveAll() {
   std::vector<CListElementUI*> rows;
   rows.swap(m_rows);
+  m_bSlotsDirty = true;
   for (CListElementUI* row : rows) {
     row->SetOwner(nullptr);
     if (m_pManager) m_pManager->AddDelayedCleanup(row);
@@ -298,8 +357,12 @@ bool CListUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
     m_rows[static_cast<size_t>(iIndex)]->SetSelectedState(true);
     EnsureVisible(iIndex);
   }
-  if (bTakeFocus) SetFocus();
   Invalidate();
+  if (bTakeFocus) {
+    CNotifyGuard guard(this);
+    SetFocus();  // may send "killfocus" from an edit
+    if (!guard.Survived()) return true;
+  }
   if (bTriggerEvent && iIndex >= 0 && m_pManager)
     m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
   return true;
@@ -406,7 +469,7 @@ void CListUI::UpdateScrollRange() {
   m_bRangeDirty = false;
   RECT body = BodyRect();
   int view = body.bottom - body.top;
-  int content = static_cast<int>(m_rows.size()) * m_nItemHeight;
+  int content = ShownCount() * m_nItemHeight;
   bool need = content > view && view > 0;
   if (need != m_pVerticalScrollBar->IsVisible()) {
     m_pVerticalScrollBar->SetVisible(need);
@@ -426,12 +489,12 @@ void CListUI::SetPos(RECT rc) {
     int right = inner.right;
     // The header spans the rows' width: it leaves room for the scroll bar when there is one.
     int view = inner.bottom - inner.top - sz.cy;
-    if (static_cast<int>(m_rows.size()) * m_nItemHeight > view) right -= CScrollBarUI::DefaultWidth();
+    if (ShownCount() * m_nItemHeight > view) right -= CScrollBarUI::DefaultWidth();
     m_pHeader->SetPos(RECT{inner.left, inner.top, right, inner.top + sz.cy});
     bodyTop = inner.top + sz.cy;
   }
   int view = inner.bottom - bodyTop;
-  bool need = static_cast<int>(m_rows.size()) * m_nItemHeight > view && view > 0;
+  bool need = ShownCount() * m_nItemHeight > view && view > 0;
   if (m_pVerticalScrollBar) {
     m_pVerticalScrollBar->SetVisible(need);
     m_pVerticalScrollBar->SetPos(RECT{inner.right - CScrollBarUI::DefaultWidth(), bodyTop, inner.right, inner.bottom});
@@ -444,8 +507,9 @@ SIZE CListUI::EstimateSize(SIZE) { return m_cxyFixed; }
 
 RECT CListUI::GetItemRect(int iIndex) const {
   RECT body = BodyRect();
-  if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return RECT{0, 0, 0, 0};
-  int top = body.top + iIndex * m_nItemHeight - GetScrollPos();
+  const int slot = SlotOfRow(iIndex);
+  if (slot < 0) return RECT{0, 0, 0, 0};
+  int top = body.top + slot * m_nItemHeight - GetScrollPos();
   RECT rc = {body.left, top, body.right, top + m_nItemHeight};
   RECT inter;
   if (!IntersectRect(&inter, &rc, &body)) return RECT{0, 0, 0, 0};
@@ -456,7 +520,9 @@ void CListUI::EnsureVisible(int iIndex) {
   if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return;
   RECT body = BodyRect();
   int view = body.bottom - body.top;
-  int top = iIndex * m_nItemHeight, pos = GetScrollPos();
+  const int slot = SlotOfRow(iIndex);
+  if (slot < 0) return;
+  int top = slot * m_nItemHeight, pos = GetScrollPos();
   if (top < pos) SetScrollPos(top);
   else if (top + m_nItemHeight > pos + view) SetScrollPos(top + m_nItemHeight - view);
 }
@@ -484,8 +550,9 @@ CListUI::Hit CListUI::HitTest(POINT pt) {
   Hit hit;
   RECT body = BodyRect();
   if (!PtInRect(&body, pt)) return hit;
-  int row = (pt.y - body.top + GetScrollPos()) / m_nItemHeight;
-  if (row < 0 || row >= static_cast<int>(m_rows.size())) return hit;
+  const int slot = (pt.y - body.top + GetScrollPos()) / m_nItemHeight;
+  const int row = RowAtSlot(slot);
+  if (row < 0) return hit;
   hit.row = row;
   int columns = GetColumnCount();
   for (int c = 0; c < columns; ++c) {
@@ -501,7 +568,7 @@ CListUI::Hit CListUI::HitTest(POINT pt) {
   if (!text) return hit;
   const html::Text& cell = text->ParsedCell(hit.column);
   if (cell.links.empty()) return hit;
-  RECT rcRow = {body.left, body.top + row * m_nItemHeight - GetScrollPos(), body.right, 0};
+  RECT rcRow = {body.left, body.top + slot * m_nItemHeight - GetScrollPos(), body.right, 0};
   rcRow.bottom = rcRow.top + m_nItemHeight;
   int l, r;
   ColumnBounds(hit.column, &l, &r);
@@ -544,20 +611,42 @@ void CListUI::DoEvent(TEventUI& event) {
       m_iPendingLink = hit.link;
       if (hit.row < 0) return;
       bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      // The notification goes last in each branch: its handler may remove rows or the list.
       if (m_bMultiSelect && ctrl) {
-        if (m_rows[static_cast<size_t>(hit.row)]->IsSelected()) UnSelectItem(hit.row);
-        else SelectMultiItem(hit.row);
         m_iAnchor = hit.row;
+        if (m_rows[static_cast<size_t>(hit.row)]->IsSelected()) {
+          UnSelectItem(hit.row);
+          if (m_pManager) m_pManager->SendNotify(this, L"itemunselect", static_cast<WPARAM>(hit.row));
+        } else {
+          SelectMultiItem(hit.row);
+        }
       } else if (m_bMultiSelect && shift && m_iAnchor >= 0) {
-        int anchor = m_iAnchor;
+        const int last = static_cast<int>(m_rows.size()) - 1;
+        const int anchor = std::min(m_iAnchor, last);
         for (CListElementUI* row : m_rows) row->SetSelectedState(false);
-        for (int i = std::min(anchor, hit.row); i <= std::max(anchor, hit.row); ++i)
+        for (int i = std::max(0, std::min(anchor, hit.row)); i <= std::min(last, std::max(anchor, hit.row)); ++i)
           m_rows[static_cast<size_t>(i)]->SetSelectedState(true);
-        SelectMultiItem(hit.row);
+        m_rows[static_cast<size_t>(hit.row)]->SetSelectedState(true);
+        int old = m_iCurSel;
+        m_iCurSel = hit.row;
         m_iAnchor = anchor;
+        Invalidate();
+        if (m_pManager)
+          m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(hit.row), static_cast<LPARAM>(old));
       } else {
         SelectItem(hit.row);
       }
+      return;
+    }
+    case UIEVENT_RBUTTONDOWN: {
+      // A right click acts on the row under it: that row joins (or becomes) the selection.
+      Hit hit = HitTest(event.ptMouse);
+      if (hit.row >= 0 && !m_rows[static_cast<size_t>(hit.row)]->IsSelected()) SelectItem(hit.row);
+      return;
+    }
+    case UIEVENT_RBUTTONUP: {
+      Hit hit = HitTest(event.ptMouse);
+      if (m_pManager) m_pManager->SendNotify(this, L"rclick", static_cast<WPARAM>(hit.row));
       return;
     }
     case UIEVENT_DBLCLICK: {
@@ -568,7 +657,11 @@ void CListUI::DoEvent(TEventUI& event) {
         m_iPendingLink = hit.link;
         return;
       }
+      CListElementUI* row = m_rows[static_cast<size_t>(hit.row)];
+      CNotifyGuard guard(this);
       SelectItem(hit.row);
+      // The "itemselect" handler may have removed the row, the list or the window.
+      if (!guard.Survived() || GetItemIndex(row) != hit.row) return;
       ActivateItem(hit.row);
       return;
     }
@@ -603,15 +696,17 @@ void CListUI::DoEvent(TEventUI& event) {
       return;
     }
     case UIEVENT_KEYDOWN: {
-      int count = static_cast<int>(m_rows.size());
+      // Moves go over the shown rows (slots).
+      const int count = ShownCount();
       if (count == 0) return;
       int page = std::max<int>(1, (BodyRect().bottom - BodyRect().top) / m_nItemHeight);
-      int target = m_iCurSel;
+      const int current = SlotOfRow(m_iCurSel);
+      int target = current;
       switch (event.chKey) {
-        case VK_UP: target = std::max(0, m_iCurSel - 1); break;
-        case VK_DOWN: target = std::min(count - 1, m_iCurSel + 1); break;
-        case VK_PRIOR: target = std::max(0, m_iCurSel - page); break;
-        case VK_NEXT: target = std::min(count - 1, m_iCurSel + page); break;
+        case VK_UP: target = std::max(0, current - 1); break;
+        case VK_DOWN: target = std::min(count - 1, current + 1); break;
+        case VK_PRIOR: target = std::max(0, current - page); break;
+        case VK_NEXT: target = std::min(count - 1, current + page); break;
         case VK_HOME: target = 0; break;
         case VK_END: target = count - 1; break;
         case VK_RETURN:
@@ -619,7 +714,7 @@ void CListUI::DoEvent(TEventUI& event) {
           return;
         default: return;
       }
-      if (target != m_iCurSel) SelectItem(target);
+      if (target != current && target >= 0) SelectItem(RowAtSlot(target));
       return;
     }
     default:
@@ -634,7 +729,7 @@ void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
   DWORD bk = m_dwItemBkColor;
   if (row->IsSelected()) bk = m_dwSelectedBkColor;
   else if (iRow == m_iHotRow && IsEnabled()) bk = m_dwHotBkColor;
-  else if (m_dwItemAltBkColor && (iRow & 1)) bk = m_dwItemAltBkColor;
+  else if (m_dwItemAltBkColor && (SlotOfRow(iRow) & 1)) bk = m_dwItemAltBkColor;
   if (bk) render::FillColor(hDC, rcRow, bk);
   if (m_dwLineColor) render::FillColor(hDC, RECT{rcRow.left, rcRow.bottom - 1, rcRow.right, rcRow.bottom}, m_dwLineColor);
   HFONT font = m_pManager->GetFont(m_iItemFont);
@@ -689,16 +784,17 @@ void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     IntersectClipRect(hDC, body.left, body.top, body.right, body.bottom);
     int pos = GetScrollPos();
     int first = std::max<int>(0, (area.top - body.top + pos) / m_nItemHeight);
-    int last = std::min<int>(static_cast<int>(m_rows.size()) - 1, (area.bottom - body.top + pos) / m_nItemHeight);
-    for (int i = first; i <= last; ++i) {
-      RECT rcRow = {body.left, body.top + i * m_nItemHeight - pos, body.right, 0};
+    int last = std::min<int>(ShownCount() - 1, (area.bottom - body.top + pos) / m_nItemHeight);
+    for (int slot = first; slot <= last; ++slot) {
+      RECT rcRow = {body.left, body.top + slot * m_nItemHeight - pos, body.right, 0};
       rcRow.bottom = rcRow.top + m_nItemHeight;
-      PaintRow(hDC, i, rcRow);
+      PaintRow(hDC, RowAtSlot(slot), rcRow);
     }
     RestoreDC(hDC, saved);
   }
   if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
   PaintBorder(hDC);
+  PaintFocusMark(hDC);
 }
 
 void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
@@ -979,8 +1075,12 @@ bool CComboUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
   for (int i = 0; i < GetCount(); ++i) {
     if (auto* e = static_cast<CListElementUI*>(GetItemAt(i)->GetInterface(L"ListElement"))) e->SetSelectedState(i == iIndex);
   }
-  if (bTakeFocus) SetFocus();
   Invalidate();
+  if (bTakeFocus) {
+    CNotifyGuard guard(this);
+    SetFocus();
+    if (!guard.Survived()) return true;
+  }
   if (bTriggerEvent && iIndex >= 0 && m_pManager)
     m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
   return true;
@@ -1054,8 +1154,8 @@ bool CComboUI::Activate() {
     delete window;
     return false;
   }
-  m_pManager->SendNotify(this, L"dropdown");
   Invalidate();
+  m_pManager->SendNotify(this, L"dropdown");  // last: the handler may remove the combo
   return true;
 }
 
@@ -1108,6 +1208,7 @@ void CComboUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     DWORD border = m_pWindow ? kAccent : (m_bHot && IsEnabled() ? 0xFF8AB4F8 : m_dwBorderColor);
     render::DrawBorder(hDC, m_rcItem, m_cxyBorderRound, m_nBorderSize, border);
   }
+  PaintFocusMark(hDC);
 }
 
 void CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

@@ -152,8 +152,9 @@ class UILIB_API CListUI : public CContainerUI {
   bool WantsHandCursor(POINT pt) override;
   void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
 
-  // For rows: invalidate one row.
+  // For rows: invalidate one row; a row was shown or hidden.
   void InvalidateRow(int iIndex);
+  void RowVisibilityChanged();
   // One invalidation per paint: filling thousands of rows asks the window once.
   void Invalidate() override;
   int GetScrollPos() const;
@@ -171,9 +172,18 @@ class UILIB_API CListUI : public CContainerUI {
   void Reindex(int from);
   void PaintRow(HDC hDC, int iRow, const RECT& rcRow);
   void UpdateScrollRange();
+  // Hidden rows take no place: rows are laid out by their slot among the shown rows.
+  void UpdateSlots() const;
+  int ShownCount() const;
+  int SlotOfRow(int iRow) const;   // -1 for a hidden row
+  int RowAtSlot(int iSlot) const;  // -1 out of range
 
   CListHeaderUI* m_pHeader = nullptr;
   std::vector<CListElementUI*> m_rows;
+  mutable bool m_bSlotsDirty = false;
+  mutable bool m_bAllShown = true;
+  mutable std::vector<int> m_shownRows;   // row of each slot (when some rows are hidden)
+  mutable std::vector<int> m_rowSlots;    // slot of each row, -1 when hidden
   bool m_bPaintQueued = false;
   bool m_bRangeDirty = true;
   bool m_bHeaderHidden = false;

@@ -32,25 +32,51 @@ bool CUIAutomation::TypeText(CPaintManagerUI& pm, const std::wstring& name, cons
   return true;
 }
 
-bool CUIAutomation::PressKey(CPaintManagerUI& pm, const std::wstring& name, UINT vk) {
-  CControlUI* control = pm.FindControl(name);
-  if (!control) return false;
-  pm.UpdateLayout();
-  control->SetFocus();
-  HWND hwnd = control->GetNativeWindow() ? control->GetNativeWindow() : pm.GetPaintWindow();
+namespace {
+void SendKeyThroughLoop(HWND hwnd, UINT vk) {
   MSG msg = {};
   msg.hwnd = hwnd;
   msg.message = WM_KEYDOWN;
   msg.wParam = vk;
   msg.lParam = 1;
   msg.time = GetTickCount();
-  if (!CPaintManagerUI::TranslateMessage(&msg)) {
-    ::TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    msg.message = WM_KEYUP;
-    msg.lParam = static_cast<LPARAM>(0xC0000001u);
-    if (IsWindow(hwnd) && !CPaintManagerUI::TranslateMessage(&msg)) DispatchMessageW(&msg);
+  if (CPaintManagerUI::TranslateMessage(&msg)) return;
+  ::TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  msg.message = WM_KEYUP;
+  msg.lParam = static_cast<LPARAM>(0xC0000001u);
+  if (IsWindow(hwnd) && !CPaintManagerUI::TranslateMessage(&msg)) DispatchMessageW(&msg);
+}
+
+void SetShift(bool down) {
+  BYTE keys[256];
+  if (!GetKeyboardState(keys)) return;
+  keys[VK_SHIFT] = keys[VK_LSHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+}  // namespace
+
+bool CUIAutomation::PressKey(CPaintManagerUI& pm, const std::wstring& name, UINT vk) {
+  CControlUI* control = pm.FindControl(name);
+  if (!control) return false;
+  pm.UpdateLayout();
+  control->SetFocus();
+  SendKeyThroughLoop(control->GetNativeWindow() ? control->GetNativeWindow() : pm.GetPaintWindow(), vk);
+  return true;
+}
+
+bool CUIAutomation::PressFocusedKey(CPaintManagerUI& pm, UINT vk, bool shift) {
+  HWND window = pm.GetPaintWindow();
+  if (!window) return false;
+  HWND focus = ::GetFocus();
+  if (focus != window && !IsChild(window, focus)) {
+    ::SetFocus(window);
+    focus = ::GetFocus();
+    if (focus != window && !IsChild(window, focus)) return false;
   }
+  if (shift) SetShift(true);
+  SendKeyThroughLoop(focus, vk);
+  if (shift) SetShift(false);
   return true;
 }
 

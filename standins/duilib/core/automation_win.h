@@ -25,6 +25,10 @@ class UILIB_API CUIAutomation {
   // Sends a key press to a control's window (the edit's own window for edits) through the
   // message loop's filter step; true when something consumed it or the control received it.
   static bool PressKey(CPaintManagerUI& pm, const std::wstring& name, UINT vk);
+  // Sends a key press to whatever holds the keyboard focus in the window (the paint window or an
+  // edit's own window), through the message loop's filter step, as a user's Tab, Shift+Tab,
+  // Space or arrow key arrives. With `shift`, Shift is held meanwhile.
+  static bool PressFocusedKey(CPaintManagerUI& pm, UINT vk, bool shift = false);
   // Chooses combo item or list row `index` ("itemselect").
   static bool SelectItem(CPaintManagerUI& pm, const std::wstring& name, int index);
   // Double-clicks list row `index` ("itemactivate").

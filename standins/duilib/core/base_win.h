@@ -63,6 +63,8 @@ enum UIEventType {
   UIEVENT_SETFOCUS,
   UIEVENT_KILLFOCUS,
   UIEVENT_SETCURSOR,
+  UIEVENT_CAPTURELOST,  // the window lost the mouse capture during a press: end any drag
+  UIEVENT_RBUTTONUP,
 };
 
 struct TEventUI {

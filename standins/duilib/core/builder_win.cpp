@@ -110,12 +110,13 @@ class Builder {
 
   void SettleGroups() {
     // Options marked selected: the last one of each group wins.
-    std::map<std::wstring, COptionUI*> chosen;
+    std::map<std::pair<CControlUI*, std::wstring>, COptionUI*> chosen;
     for (COptionUI* option : m_selectedOptions) {
       if (option->GetGroup().empty()) continue;
-      auto it = chosen.find(option->GetGroup());
+      auto key = std::make_pair(option->GetGroupScope(), option->GetGroup());
+      auto it = chosen.find(key);
       if (it != chosen.end()) it->second->Selected(false, false);
-      chosen[option->GetGroup()] = option;
+      chosen[key] = option;
     }
   }
 

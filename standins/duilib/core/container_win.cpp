@@ -241,8 +241,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
 }
 
 void CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"inset") m_rcInset = render::ParseRect(value);
-  else if (name == L"childpadding") m_iChildPadding = render::ParseInt(value);
+  if (name == L"inset") m_rcInset = render::ClampMargins(render::ParseRect(value));
+  else if (name == L"childpadding") m_iChildPadding = render::ClampExtent(render::ParseInt(value));
   else if (name == L"vscrollbar") EnableScrollBar(render::ParseBool(value));
   else CControlUI::SetAttribute(name, value);
 }
@@ -283,12 +283,31 @@ struct Slot {
   SIZE size;
   RECT pad;
 };
+
+// Layout sums run in 64 bits and positions are clamped into a range every later addition stays
+// inside of.
+const long long kCoordLimit = 1LL << 30;
+LONG Coord(long long v) { return static_cast<LONG>(std::max(-kCoordLimit, std::min(v, kCoordLimit))); }
+
+long long ClampWidth(const CControlUI* c, long long w) {
+  if (c->GetMaxWidth() > 0) w = std::min<long long>(w, c->GetMaxWidth());
+  return std::max<long long>(w, c->GetMinWidth());
+}
+long long ClampHeight(const CControlUI* c, long long h) {
+  if (c->GetMaxHeight() > 0) h = std::min<long long>(h, c->GetMaxHeight());
+  return std::max<long long>(h, c->GetMinHeight());
+}
+// Share `i` of `count` stretching children in `remaining` pixels (the last takes the rest).
+long long Share(long long remaining, int count, int left) {
+  return left > 1 ? remaining / count : remaining - (remaining / count) * (count - 1);
+}
 }  // namespace
 
 int CVerticalLayoutUI::LayoutChildren(RECT rc) {
-  const int availW = rc.right - rc.left, availH = rc.bottom - rc.top;
+  const long long availW = static_cast<long long>(rc.right) - rc.left, availH = static_cast<long long>(rc.bottom) - rc.top;
   std::vector<Slot> slots;
-  int fixed = 0, adjustable = 0;
+  long long fixed = 0;
+  int adjustable = 0;
   for (CControlUI* c : m_items) {
     if (!c->IsVisible()) continue;
     if (c->IsFloat()) {
@@ -296,30 +315,29 @@ int CVerticalLayoutUI::LayoutChildren(RECT rc) {
       continue;
     }
     RECT pad = c->GetPadding();
-    SIZE sz = c->EstimateSize(SIZE{availW - pad.left - pad.right, availH});
+    SIZE sz = c->EstimateSize(SIZE{Coord(availW - pad.left - pad.right), Coord(availH)});
     if (sz.cy == 0) ++adjustable;
-    else fixed += sz.cy;
-    fixed += pad.top + pad.bottom;
+    else fixed += sz.cy = static_cast<LONG>(ClampHeight(c, sz.cy));
+    fixed += static_cast<long long>(pad.top) + pad.bottom;
     slots.push_back(Slot{c, sz, pad});
   }
   if (slots.empty()) return 0;
-  fixed += m_iChildPadding * static_cast<int>(slots.size() - 1);
-  int remaining = std::max(0, availH - fixed);
-  int y = rc.top;
+  fixed += static_cast<long long>(m_iChildPadding) * static_cast<long long>(slots.size() - 1);
+  const long long remaining = std::max(0LL, availH - fixed);
+  long long y = rc.top;
   int adjustableLeft = adjustable;
   for (Slot& s : slots) {
-    int h = s.size.cy;
-    if (h == 0) {
-      h = adjustableLeft > 1 ? remaining / adjustable : remaining - (remaining / adjustable) * (adjustable - 1);
-      --adjustableLeft;
-    }
-    int w = s.size.cx > 0 ? std::min<int>(s.size.cx, availW - s.pad.left - s.pad.right) : availW - s.pad.left - s.pad.right;
-    if (s.size.cx > 0 && s.size.cx > availW) w = s.size.cx;
-    int top = y + s.pad.top;
-    s.control->SetPos(RECT{rc.left + s.pad.left, top, rc.left + s.pad.left + std::max(0, w), top + std::max(0, h)});
+    long long h = s.size.cy;
+    if (h == 0) h = ClampHeight(s.control, Share(remaining, adjustable, adjustableLeft--));
+    const long long room = availW - s.pad.left - s.pad.right;
+    long long w = s.size.cx > 0 ? (s.size.cx > availW ? s.size.cx : std::min<long long>(s.size.cx, room)) : room;
+    w = std::max(0LL, ClampWidth(s.control, w));
+    h = std::max(0LL, h);
+    const long long left = static_cast<long long>(rc.left) + s.pad.left, top = y + s.pad.top;
+    s.control->SetPos(RECT{Coord(left), Coord(top), Coord(left + w), Coord(top + h)});
     y = top + h + s.pad.bottom + m_iChildPadding;
   }
-  return y - m_iChildPadding - rc.top;
+  return Coord(y - m_iChildPadding - rc.top);
 }
 
 LPCWSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
@@ -329,9 +347,10 @@ void* CHorizontalLayoutUI::GetInterface(const std::wstring& name) {
 }
 
 int CHorizontalLayoutUI::LayoutChildren(RECT rc) {
-  const int availW = rc.right - rc.left, availH = rc.bottom - rc.top;
+  const long long availW = static_cast<long long>(rc.right) - rc.left, availH = static_cast<long long>(rc.bottom) - rc.top;
   std::vector<Slot> slots;
-  int fixed = 0, adjustable = 0;
+  long long fixed = 0;
+  int adjustable = 0;
   for (CControlUI* c : m_items) {
     if (!c->IsVisible()) continue;
     if (c->IsFloat()) {
@@ -339,34 +358,33 @@ int CHorizontalLayoutUI::LayoutChildren(RECT rc) {
       continue;
     }
     RECT pad = c->GetPadding();
-    SIZE sz = c->EstimateSize(SIZE{availW, availH - pad.top - pad.bottom});
+    SIZE sz = c->EstimateSize(SIZE{Coord(availW), Coord(availH - pad.top - pad.bottom)});
     if (sz.cx == 0) ++adjustable;
-    else fixed += sz.cx;
-    fixed += pad.left + pad.right;
+    else fixed += sz.cx = static_cast<LONG>(ClampWidth(c, sz.cx));
+    fixed += static_cast<long long>(pad.left) + pad.right;
     slots.push_back(Slot{c, sz, pad});
   }
-  if (slots.empty()) return availH;
-  fixed += m_iChildPadding * static_cast<int>(slots.size() - 1);
-  int remaining = std::max(0, availW - fixed);
-  int x = rc.left;
+  if (slots.empty()) return Coord(availH);
+  fixed += static_cast<long long>(m_iChildPadding) * static_cast<long long>(slots.size() - 1);
+  const long long remaining = std::max(0LL, availW - fixed);
+  long long x = rc.left;
   int adjustableLeft = adjustable;
-  int maxBottom = rc.top;
+  long long maxBottom = rc.top;
   for (Slot& s : slots) {
-    int w = s.size.cx;
-    if (w == 0) {
-      w = adjustableLeft > 1 ? remaining / adjustable : remaining - (remaining / adjustable) * (adjustable - 1);
-      --adjustableLeft;
-    }
-    int h = s.size.cy > 0 ? s.size.cy : availH - s.pad.top - s.pad.bottom;
+    long long w = s.size.cx;
+    if (w == 0) w = ClampWidth(s.control, Share(remaining, adjustable, adjustableLeft--));
+    w = std::max(0LL, w);
+    const long long room = availH - s.pad.top - s.pad.bottom;
+    long long h = std::max(0LL, ClampHeight(s.control, s.size.cy > 0 ? s.size.cy : room));
     // Fixed-height children are centred vertically in the row.
-    int top = rc.top + s.pad.top;
-    if (s.size.cy > 0) top = rc.top + s.pad.top + std::max(0, static_cast<int>(availH - s.pad.top - s.pad.bottom - h) / 2);
-    int left = x + s.pad.left;
-    s.control->SetPos(RECT{left, top, left + std::max(0, w), top + std::max(0, h)});
-    maxBottom = std::max<int>(maxBottom, static_cast<int>(top + h + s.pad.bottom));
+    long long top = static_cast<long long>(rc.top) + s.pad.top;
+    if (s.size.cy > 0) top += std::max(0LL, (room - h) / 2);
+    const long long left = x + s.pad.left;
+    s.control->SetPos(RECT{Coord(left), Coord(top), Coord(left + w), Coord(top + h)});
+    maxBottom = std::max(maxBottom, top + h + s.pad.bottom);
     x = left + w + s.pad.right + m_iChildPadding;
   }
-  return maxBottom - rc.top;
+  return Coord(maxBottom - rc.top);
 }
 
 // ---- Tab layout ----
@@ -502,6 +520,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
       }
       return;
     case UIEVENT_BUTTONUP:
+    case UIEVENT_CAPTURELOST:
     case UIEVENT_MOUSELEAVE:
       if (event.Type == UIEVENT_MOUSELEAVE && m_bDragging) return;
       m_bDragging = false;

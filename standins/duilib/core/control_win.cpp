@@ -82,17 +82,17 @@ void CControlUI::SetPos(RECT rc) {
 }
 
 void CControlUI::SetFixedWidth(int cx) {
-  m_cxyFixed.cx = cx < 0 ? 0 : cx;
+  m_cxyFixed.cx = render::ClampExtent(cx);
   NeedParentUpdate();
 }
 
 void CControlUI::SetFixedHeight(int cy) {
-  m_cxyFixed.cy = cy < 0 ? 0 : cy;
+  m_cxyFixed.cy = render::ClampExtent(cy);
   NeedParentUpdate();
 }
 
 void CControlUI::SetPadding(const RECT& rc) {
-  m_rcPadding = rc;
+  m_rcPadding = render::ClampMargins(rc);
   NeedParentUpdate();
 }
 
@@ -103,6 +103,8 @@ bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
 void CControlUI::DoEvent(TEventUI& event) {
   if (event.Type == UIEVENT_SCROLLWHEEL && m_pParent) {
     m_pParent->DoEvent(event);
+  } else if (event.Type == UIEVENT_RBUTTONUP && m_pManager && IsEnabled()) {
+    m_pManager->SendNotify(this, L"rclick", static_cast<WPARAM>(-1));
   }
 }
 
@@ -113,18 +115,18 @@ void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
   else if (name == L"tooltip") m_sToolTip = value;
   else if (name == L"userdata") m_sUserData = value;
   else if (name == L"pos") {
-    RECT rc = ParseRect(value);
+    RECT rc = ClampMargins(ParseRect(value));
     m_rcFloat = rc;
     if (rc.right > rc.left) m_cxyFixed.cx = rc.right - rc.left;
     if (rc.bottom > rc.top) m_cxyFixed.cy = rc.bottom - rc.top;
   } else if (name == L"float") m_bFloat = ParseBool(value);
-  else if (name == L"width") m_cxyFixed.cx = ParseInt(value);
-  else if (name == L"height") m_cxyFixed.cy = ParseInt(value);
-  else if (name == L"minwidth") m_cxyMin.cx = ParseInt(value);
-  else if (name == L"minheight") m_cxyMin.cy = ParseInt(value);
-  else if (name == L"maxwidth") m_cxyMax.cx = ParseInt(value);
-  else if (name == L"maxheight") m_cxyMax.cy = ParseInt(value);
-  else if (name == L"padding") m_rcPadding = ParseRect(value);
+  else if (name == L"width") m_cxyFixed.cx = ParseExtent(value);
+  else if (name == L"height") m_cxyFixed.cy = ParseExtent(value);
+  else if (name == L"minwidth") m_cxyMin.cx = ParseExtent(value);
+  else if (name == L"minheight") m_cxyMin.cy = ParseExtent(value);
+  else if (name == L"maxwidth") m_cxyMax.cx = ParseExtent(value);
+  else if (name == L"maxheight") m_cxyMax.cy = ParseExtent(value);
+  else if (name == L"padding") m_rcPadding = ClampMargins(ParseRect(value));
   else if (name == L"bkcolor") m_dwBackColor = ParseColor(value);
   else if (name == L"bkcolor2") m_dwBackColor2 = ParseColor(value);
   else if (name == L"bordercolor") m_dwBorderColor = ParseColor(value);
@@ -164,6 +166,15 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintStatusImage(hDC);
   PaintText(hDC);
   PaintBorder(hDC);
+  PaintFocusMark(hDC);
+}
+
+void CControlUI::PaintFocusMark(HDC hDC) {
+  if (!m_pManager || !m_pManager->IsFocusMarkShown(this)) return;
+  RECT rc = m_rcItem;
+  InflateRect(&rc, -1, -1);
+  SIZE round = m_cxyBorderRound.cx > 0 ? m_cxyBorderRound : SIZE{4, 4};
+  render::DrawBorder(hDC, rc, round, 2, 0xFF1A73E8);
 }
 
 void CControlUI::PaintBkColor(HDC hDC) {

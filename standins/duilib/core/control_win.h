@@ -72,6 +72,11 @@ class UILIB_API CControlUI {
   void SetFixedWidth(int cx);
   int GetFixedHeight() const { return m_cxyFixed.cy; }
   void SetFixedHeight(int cy);
+  // Limits a layout keeps the control within (0 maximum = none).
+  int GetMinWidth() const { return m_cxyMin.cx; }
+  int GetMaxWidth() const { return m_cxyMax.cx; }
+  int GetMinHeight() const { return m_cxyMin.cy; }
+  int GetMaxHeight() const { return m_cxyMax.cy; }
   RECT GetPadding() const { return m_rcPadding; }
   void SetPadding(const RECT& rc);
   RECT GetFloatPos() const { return m_rcFloat; }
@@ -100,6 +105,8 @@ class UILIB_API CControlUI {
   virtual void PaintStatusImage(HDC hDC);
   virtual void PaintText(HDC hDC);
   virtual void PaintBorder(HDC hDC);
+  // The keyboard-focus mark, when the manager says it is to be shown.
+  void PaintFocusMark(HDC hDC);
 
   // Native child window support (edits); null for drawn controls.
   virtual HWND GetNativeWindow() const { return nullptr; }
@@ -127,7 +134,7 @@ class UILIB_API CControlUI {
   RECT m_rcFloat = {0, 0, 0, 0};
   SIZE m_cxyFixed = {0, 0};
   SIZE m_cxyMin = {0, 0};
-  SIZE m_cxyMax = {9999, 9999};
+  SIZE m_cxyMax = {0, 0};
   DWORD m_dwBackColor = 0;
   DWORD m_dwBackColor2 = 0;
   DWORD m_dwBorderColor = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "standins/duilib/core/container_win.h"
 #include "standins/duilib/core/control_win.h"
 #include "standins/duilib/core/render_win.h"
 #include "standins/duilib/controls/edit_win.h"
@@ -70,6 +71,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   for (auto& f : m_fonts) DeleteObject(f.second.hFont);
   for (auto& f : m_underlineFonts) DeleteObject(f.second);
   if (m_defaultFont.hFont) DeleteObject(m_defaultFont.hFont);
+  for (HFONT f : m_retiredFonts) DeleteObject(f);
   if (m_hbmBuffer) DeleteObject(m_hbmBuffer);
 }
 
@@ -159,15 +161,16 @@ void CPaintManagerUI::SetMaxInfo(int cx, int cy) { m_szMaxWindow = SIZE{cx, cy};
 // ---- Fonts ----
 
 HFONT CPaintManagerUI::AddFont(int id, const std::wstring& name, int size, bool bold, bool underline, bool italic) {
+  // A font replaced by a later layout may still be in use (edits hold it): keep it until the end.
   auto it = m_fonts.find(id);
-  if (it != m_fonts.end()) DeleteObject(it->second.hFont);
+  if (it != m_fonts.end()) m_retiredFonts.push_back(it->second.hFont);
   TFontInfo info = MakeFont(name.empty() ? kDefaultFace : name, size > 0 ? size : 13, bold, underline, italic);
   m_fonts[id] = info;
   return info.hFont;
 }
 
 void CPaintManagerUI::SetDefaultFont(const std::wstring& name, int size, bool bold, bool underline, bool italic) {
-  if (m_defaultFont.hFont) DeleteObject(m_defaultFont.hFont);
+  if (m_defaultFont.hFont) m_retiredFonts.push_back(m_defaultFont.hFont);
   m_defaultFont = MakeFont(name.empty() ? kDefaultFace : name, size > 0 ? size : 13, bold, underline, italic);
 }
 
@@ -266,6 +269,8 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
   CControlUI* old = m_pFocus;
   m_pFocus = pControl;
   if (old) {
+    old->m_bFocused = false;
+    old->Invalidate();
     TEventUI event;
     event.Type = UIEVENT_KILLFOCUS;
     event.pSender = old;
@@ -273,6 +278,8 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
     old->DoEvent(event);
   }
   if (pControl) {
+    pControl->m_bFocused = true;
+    pControl->Invalidate();
     if (pControl->GetNativeWindow()) ::SetFocus(pControl->GetNativeWindow());
     else if (m_hWndPaint && ::GetFocus() != m_hWndPaint) ::SetFocus(m_hWndPaint);
     TEventUI event;
@@ -286,11 +293,25 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
   if (!pControl) return;
   ReapObjects(pControl);
+  pControl->m_pParent = nullptr;  // out of the tree: ContainsControl says so from now on
   m_aDelayedCleanup.push_back(pControl);
   if (m_hWndPaint && m_aDelayedCleanup.size() == 1) ::PostMessageW(m_hWndPaint, kCleanupMessage, 0, 0);
 }
 
+bool CPaintManagerUI::ContainsControl(const CControlUI* pControl) const {
+  if (!pControl || !m_pRoot) return false;
+  const CControlUI* top = pControl;
+  while (top->GetParent()) top = top->GetParent();
+  return top == m_pRoot;
+}
+
 void CPaintManagerUI::FlushDelayedCleanup() {
+  if (m_nNotifyDepth > 0) {
+    // A nested message loop inside a handler: the sender further up the stack still runs.
+    m_bCleanupDeferred = true;
+    return;
+  }
+  m_bCleanupDeferred = false;
   std::vector<CControlUI*> doomed;
   doomed.swap(m_aDelayedCleanup);
   for (CControlUI* c : doomed) delete c;
@@ -311,17 +332,20 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
 }
 
 void CPaintManagerUI::UpdateLayout() {
+  bool laidOut = false;
   for (int pass = 0; pass < 3 && m_pRoot && m_bUpdateNeeded; ++pass) {
     RECT rc = {0, 0, 0, 0};
     if (m_hWndPaint) GetClientRect(m_hWndPaint, &rc);
     if (rc.right <= rc.left || rc.bottom <= rc.top) {
       if (m_szInitWindowSize.cx > 0) rc = RECT{0, 0, m_szInitWindowSize.cx, m_szInitWindowSize.cy};
-      else return;
+      else break;
     }
     m_bUpdateNeeded = false;
     m_pRoot->SetPos(rc);
+    laidOut = true;
   }
-  SyncNativeHosts();
+  // Native windows only move when a layout pass ran (this runs on every mouse move and paint).
+  if (laidOut) SyncNativeHosts();
 }
 
 void CPaintManagerUI::SyncNativeHosts() {
@@ -375,11 +399,26 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg) {
   msg.ptMouse = m_ptLastMousePos;
   std::shared_ptr<bool> alive = m_alive;
   std::vector<INotifyUI*> notifiers = m_aNotifiers;
+  ++m_nNotifyDepth;
   for (INotifyUI* n : notifiers) {
     if (!*alive) return;
     if (std::find(m_aNotifiers.begin(), m_aNotifiers.end(), n) == m_aNotifiers.end()) continue;
     n->Notify(msg);
   }
+  if (!*alive) return;
+  if (--m_nNotifyDepth == 0 && m_bCleanupDeferred && m_hWndPaint) {
+    m_bCleanupDeferred = false;
+    ::PostMessageW(m_hWndPaint, kCleanupMessage, 0, 0);
+  }
+}
+
+CNotifyGuard::CNotifyGuard(CControlUI* pControl)
+    : m_pControl(pControl),
+      m_pManager(pControl ? pControl->GetManager() : nullptr),
+      m_alive(m_pManager ? m_pManager->GetAliveToken() : nullptr) {}
+
+bool CNotifyGuard::Survived() const {
+  return m_alive && *m_alive && m_pManager->ContainsControl(m_pControl);
 }
 
 template <typename T>
@@ -540,20 +579,53 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
   return false;
 }
 
-bool CPaintManagerUI::MoveFocus(bool backwards) {
-  CControlUI* current = FindNativeHost(::GetFocus());
-  const int count = static_cast<int>(m_aNativeHosts.size());
-  if (!current || count < 2) return false;
-  int at = static_cast<int>(std::find(m_aNativeHosts.begin(), m_aNativeHosts.end(), current) - m_aNativeHosts.begin());
-  for (int step = 1; step < count; ++step) {
-    CControlUI* next = m_aNativeHosts[static_cast<size_t>((at + (backwards ? count - step : step)) % count)];
-    HWND hwnd = next->GetNativeWindow();
-    if (!hwnd || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) || !next->IsEnabled()) continue;
-    SetFocus(next);
-    if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_MULTILINE)) ::SendMessageW(hwnd, EM_SETSEL, 0, -1);
-    return true;
+namespace {
+bool IsTabStop(CControlUI* c) {
+  return c->GetInterface(L"Edit") || c->GetInterface(L"Combo") || c->GetInterface(L"Button") ||
+         c->GetInterface(L"List");
+}
+
+void CollectTabStops(CControlUI* c, std::vector<CControlUI*>* out) {
+  if (!c->IsVisible() || !c->IsEnabled()) return;
+  if (IsTabStop(c)) {
+    out->push_back(c);
+    return;  // the rows of a list or combo are not stops of their own
   }
-  return false;
+  auto* box = static_cast<CContainerUI*>(c->GetInterface(L"Container"));
+  if (!box) return;
+  for (int i = 0; i < box->GetCount(); ++i) CollectTabStops(box->GetItemAt(i), out);
+}
+}  // namespace
+
+std::vector<CControlUI*> CPaintManagerUI::GetTabStops() const {
+  std::vector<CControlUI*> stops;
+  if (m_pRoot) CollectTabStops(m_pRoot, &stops);
+  return stops;
+}
+
+bool CPaintManagerUI::IsFocusMarkShown(const CControlUI* pControl) const {
+  return m_bFocusCues && pControl && pControl == m_pFocus && m_hWndPaint && ::GetFocus() == m_hWndPaint;
+}
+
+bool CPaintManagerUI::MoveFocus(bool backwards) {
+  UpdateLayout();
+  std::vector<CControlUI*> stops = GetTabStops();
+  if (stops.empty()) return false;
+  CControlUI* current = FindNativeHost(::GetFocus());
+  if (!current) current = m_pFocus;
+  auto at = std::find(stops.begin(), stops.end(), current);
+  const size_t count = stops.size();
+  size_t next;
+  if (at == stops.end()) next = backwards ? count - 1 : 0;
+  else next = (static_cast<size_t>(at - stops.begin()) + (backwards ? count - 1 : 1)) % count;
+  CControlUI* target = stops[next];
+  m_bFocusCues = true;
+  if (current && current != target) current->Invalidate();
+  target->SetFocus();
+  target->Invalidate();
+  HWND hwnd = target->GetNativeWindow();
+  if (hwnd && !(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_MULTILINE)) ::SendMessageW(hwnd, EM_SETSEL, 0, -1);
+  return true;
 }
 
 void CPaintManagerUI::SetHot(CControlUI* pControl, POINT pt) {
@@ -626,6 +698,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       HideToolTip();
+      m_bFocusCues = false;
       m_ptLastMousePos = pt;
       if (::GetFocus() != m_hWndPaint) ::SetFocus(m_hWndPaint);
       if (!*alive) return true;
@@ -642,7 +715,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESU
       m_ptLastClick = pt;
       m_pEventClick = control;
       SetCapture(m_hWndPaint);
-      SetFocus(control);
+      control->SetFocus();  // an edit without its native window yet gets one
       if (!*alive || m_pEventClick != control) return true;
       event.Type = dbl ? UIEVENT_DBLCLICK : UIEVENT_BUTTONDOWN;
       event.pSender = control;
@@ -660,10 +733,12 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESU
       control->DoEvent(event);
       return true;
     }
-    case WM_RBUTTONDOWN: {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      m_ptLastMousePos = pt;
       CControlUI* control = FindControl(pt);
       if (control) {
-        event.Type = UIEVENT_RBUTTONDOWN;
+        event.Type = uMsg == WM_RBUTTONDOWN ? UIEVENT_RBUTTONDOWN : UIEVENT_RBUTTONUP;
         event.pSender = control;
         control->DoEvent(event);
       }
@@ -758,6 +833,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         event.lParam = lParam;
         event.dwTimestamp = GetTickCount();
         m_pFocus->DoEvent(event);
+        if (!*alive) return true;  // a handler destroyed the window
       }
       return false;
     case WM_CTLCOLOREDIT:
@@ -777,10 +853,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           break;
         case EN_SETFOCUS:
           m_pLastNativeFocus = host;
+          host->SyncNativeWindow();  // an edit showing its hint steps back in
           if (m_pFocus != host) {
             CControlUI* old = m_pFocus;
             m_pFocus = host;
+            host->m_bFocused = true;
             if (old) {
+              old->m_bFocused = false;
+              old->Invalidate();
               TEventUI event;
               event.Type = UIEVENT_KILLFOCUS;
               event.pSender = old;
@@ -792,7 +872,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           break;
         case EN_KILLFOCUS:
           host->Invalidate();
-          if (m_pFocus == host) m_pFocus = nullptr;
+          host->SyncNativeWindow();  // an empty edit with a hint shows the hint again
+          if (m_pFocus == host) {
+            m_pFocus = nullptr;
+            host->m_bFocused = false;
+          }
           SendNotify(host, L"killfocus");
           break;
         default:
@@ -812,13 +896,23 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
       }
       return false;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (m_pFocus && !m_pFocus->GetNativeWindow()) m_pFocus->Invalidate();  // the focus mark
+      return false;
     case WM_CAPTURECHANGED:
       if (m_pEventClick && reinterpret_cast<HWND>(lParam) != m_hWndPaint) {
+        // The press ends without a release (another window took the mouse, a menu opened...).
         CControlUI* control = m_pEventClick;
         m_pEventClick = nullptr;
         TEventUI event;
-        event.Type = UIEVENT_MOUSELEAVE;
+        event.Type = UIEVENT_CAPTURELOST;
         event.pSender = control;
+        event.dwTimestamp = GetTickCount();
+        control->DoEvent(event);
+        if (!*alive || !ContainsControl(control)) return false;
+        if (m_pEventHover == control) m_pEventHover = nullptr;
+        event.Type = UIEVENT_MOUSELEAVE;
         control->DoEvent(event);
       }
       return false;

@@ -86,8 +86,20 @@ class UILIB_API CPaintManagerUI {
   CControlUI* FindControl(POINT pt) const;
   CControlUI* GetFocus() const { return m_pFocus; }
   void SetFocus(CControlUI* pControl);
-  // Deletes a removed control once the current message has been handled.
+  // The controls Tab visits, in layout order: enabled, visible edits, combos, buttons, options
+  // and lists (not the rows of lists and combos, not the pages a tab layout hides).
+  std::vector<CControlUI*> GetTabStops() const;
+  // Whether the control is to draw its keyboard-focus mark: it has the focus, the window has the
+  // keyboard, and the keyboard has been used to move the focus (a mouse click hides the mark).
+  bool IsFocusMarkShown(const CControlUI* pControl) const;
+  // Deletes a removed control once the current message has been handled and no notification is
+  // in progress (a handler may open a nested message loop while its sender is still in use).
   void AddDelayedCleanup(CControlUI* pControl);
+  // Whether the control is part of the attached tree (false once removed).
+  bool ContainsControl(const CControlUI* pControl) const;
+  // False once this manager is destroyed: code that sent a notification checks it before it
+  // touches its control again (a handler may destroy the whole window).
+  std::shared_ptr<bool> GetAliveToken() const { return m_alive; }
 
   void NeedUpdate();                 // re-layout before the next paint
   void Invalidate(const RECT& rcItem);
@@ -130,7 +142,7 @@ class UILIB_API CPaintManagerUI {
   };
   void Paint();
   void SyncNativeHosts();
-  // Tab and Shift+Tab move the keyboard focus between the edits, in layout order.
+  // Tab and Shift+Tab move the keyboard focus through the enabled, visible inputs in layout order.
   bool MoveFocus(bool backwards);
   void SetHot(CControlUI* pControl, POINT pt);
   void ShowToolTip(CControlUI* pControl, POINT pt);
@@ -155,6 +167,7 @@ class UILIB_API CPaintManagerUI {
   bool m_bUpdateNeeded = false;
   bool m_bPaintPending = false;
   bool m_bFirstLayout = true;
+  bool m_bFocusCues = false;
   HWND m_hwndTooltip = nullptr;
   CControlUI* m_pTooltipOwner = nullptr;
   SIZE m_szInitWindowSize = {0, 0};
@@ -174,6 +187,22 @@ class UILIB_API CPaintManagerUI {
   std::map<int, TFontInfo> m_fonts;
   std::map<HFONT, HFONT> m_underlineFonts;
   TFontInfo m_defaultFont;
+  std::vector<HFONT> m_retiredFonts;  // replaced by a later layout, deleted with the manager
+  std::shared_ptr<bool> m_alive;
+  int m_nNotifyDepth = 0;
+  bool m_bCleanupDeferred = false;
+};
+
+// Remembers a control before it sends a notification; Survived() tells afterwards whether the
+// control and its window are still there, so the sender may go on using itself.
+class UILIB_API CNotifyGuard {
+ public:
+  explicit CNotifyGuard(CControlUI* pControl);
+  bool Survived() const;
+
+ private:
+  CControlUI* m_pControl;
+  CPaintManagerUI* m_pManager;
   std::shared_ptr<bool> m_alive;
 };
 

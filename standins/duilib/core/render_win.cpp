@@ -76,9 +76,11 @@ void AddRoundRect(Gdiplus::GraphicsPath& path, Gdiplus::RectF r, float cx, float
 }
 
 // ---- Image cache ----
+// Any thread may forget an image while the UI thread draws it: a drawing holds its own
+// reference, so the bitmap goes when the last user lets go.
 struct ImageCache {
   std::mutex lock;
-  std::map<std::wstring, std::unique_ptr<Gdiplus::Bitmap>> images;
+  std::map<std::wstring, std::shared_ptr<Gdiplus::Bitmap>> images;
 };
 ImageCache& Cache() {
   static ImageCache* cache = new ImageCache;  // lives for the process (GDI+ objects at exit)
@@ -131,18 +133,17 @@ std::unique_ptr<Gdiplus::Bitmap> LoadBitmap(const std::wstring& path) {
   return result;
 }
 
-Gdiplus::Bitmap* GetImage(const std::wstring& file) {
+std::shared_ptr<Gdiplus::Bitmap> GetImage(const std::wstring& file) {
   EnsureGdiplus();
   std::wstring path = ResolvePath(file);
   ImageCache& cache = Cache();
   std::lock_guard<std::mutex> guard(cache.lock);
   auto it = cache.images.find(path);
-  if (it != cache.images.end()) return it->second.get();
-  std::unique_ptr<Gdiplus::Bitmap> bitmap = LoadBitmap(path);
+  if (it != cache.images.end()) return it->second;
+  std::shared_ptr<Gdiplus::Bitmap> bitmap = LoadBitmap(path);
   if (!bitmap) return nullptr;  // not cached: a later download may provide the file
-  Gdiplus::Bitmap* raw = bitmap.get();
-  cache.images[path] = std::move(bitmap);
-  return raw;
+  cache.images[path] = bitmap;
+  return bitmap;
 }
 
 struct ImageDesc {
@@ -206,6 +207,15 @@ SIZE ParseSize(const std::wstring& value) {
 bool ParseBool(const std::wstring& value) { return value == L"true" || value == L"1" || value == L"TRUE"; }
 
 int ParseInt(const std::wstring& value) { return static_cast<int>(wcstol(value.c_str(), nullptr, 10)); }
+
+int ClampExtent(long long v) { return static_cast<int>(std::max(0LL, std::min<long long>(v, kMaxExtent))); }
+
+RECT ClampMargins(RECT rc) {
+  auto clamp = [](LONG v) { return std::max<LONG>(-kMaxExtent, std::min<LONG>(v, kMaxExtent)); };
+  return RECT{clamp(rc.left), clamp(rc.top), clamp(rc.right), clamp(rc.bottom)};
+}
+
+int ParseExtent(const std::wstring& value) { return ClampExtent(wcstoll(value.c_str(), nullptr, 10)); }
 
 UINT ParseAlign(const std::wstring& value, UINT current) {
   current &= ~static_cast<UINT>(DT_LEFT | DT_CENTER | DT_RIGHT);
@@ -341,7 +351,8 @@ bool DrawImage(HDC hdc, const RECT& rc, const std::wstring& desc) {
   if (desc.empty()) return false;
   ImageDesc s = ParseDesc(desc);
   if (s.file.empty()) return false;
-  Gdiplus::Bitmap* image = GetImage(s.file);
+  std::shared_ptr<Gdiplus::Bitmap> held = GetImage(s.file);
+  Gdiplus::Bitmap* image = held.get();
   if (!image) return false;
   int iw = static_cast<int>(image->GetWidth()), ih = static_cast<int>(image->GetHeight());
   RECT src = s.hasSource ? s.source : RECT{0, 0, iw, ih};
@@ -375,15 +386,19 @@ bool DrawImage(HDC hdc, const RECT& rc, const std::wstring& desc) {
 
 SIZE ImageSize(const std::wstring& desc) {
   ImageDesc s = ParseDesc(desc);
-  Gdiplus::Bitmap* image = s.file.empty() ? nullptr : GetImage(s.file);
+  std::shared_ptr<Gdiplus::Bitmap> image = s.file.empty() ? nullptr : GetImage(s.file);
   if (!image) return SIZE{0, 0};
   return SIZE{static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
 }
 
 void ForgetImage(const std::wstring& file) {
+  std::shared_ptr<Gdiplus::Bitmap> last;  // released outside the lock
   ImageCache& cache = Cache();
   std::lock_guard<std::mutex> guard(cache.lock);
-  cache.images.erase(ResolvePath(file));
+  auto it = cache.images.find(ResolvePath(file));
+  if (it == cache.images.end()) return;
+  last = std::move(it->second);
+  cache.images.erase(it);
 }
 
 void DrawPlainText(HDC hdc, const std::wstring& text, RECT rc, DWORD argb, HFONT font, UINT style) {

@@ -17,6 +17,12 @@ RECT ParseRect(const std::wstring& value);    // "l,t,r,b"
 SIZE ParseSize(const std::wstring& value);    // "cx,cy"
 bool ParseBool(const std::wstring& value);
 int ParseInt(const std::wstring& value);
+// Sizes and margins from a layout are clamped to this many pixels, so that sums of them stay
+// far from overflowing.
+const int kMaxExtent = 100000;
+int ClampExtent(long long v);                // into [0, kMaxExtent]
+RECT ClampMargins(RECT rc);                  // each side into [-kMaxExtent, kMaxExtent]
+int ParseExtent(const std::wstring& value);  // ParseInt, then ClampExtent
 UINT ParseAlign(const std::wstring& value, UINT current);  // left/center/right -> DT_*
 UINT ParseVAlign(const std::wstring& value, UINT current); // top/vcenter/bottom
 

@@ -44,6 +44,7 @@ CWindowWnd::~CWindowWnd() {
     m_hWnd = nullptr;
     DestroyWindow(hwnd);
   }
+  DestroyIcons();
 }
 
 UINT CWindowWnd::GetClassStyle() const { return CS_DBLCLKS; }
@@ -155,8 +156,24 @@ void CWindowWnd::SetIcon(UINT nRes) {
   HICON small = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(nRes), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                               LR_DEFAULTCOLOR));
-  if (big) ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  // The window does not own the icons it is given: replaced ones are destroyed here, the last
+  // ones when the window goes.
+  if (big) {
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (m_hIconBig) DestroyIcon(m_hIconBig);
+    m_hIconBig = big;
+  }
+  if (small) {
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    if (m_hIconSmall) DestroyIcon(m_hIconSmall);
+    m_hIconSmall = small;
+  }
+}
+
+void CWindowWnd::DestroyIcons() {
+  if (m_hIconBig) DestroyIcon(m_hIconBig);
+  if (m_hIconSmall) DestroyIcon(m_hIconSmall);
+  m_hIconBig = m_hIconSmall = nullptr;
 }
 
 void CWindowWnd::ResizeClient(int cx, int cy) {
@@ -198,8 +215,16 @@ LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
   if (!self) return DefWindowProcW(hWnd, uMsg, wParam, lParam);
   if (uMsg == WM_CLOSE && self->m_bModal) {
     if (self->m_pModalResult) *self->m_pModalResult = static_cast<UINT>(wParam);
-    // Enable the owner before this window goes, so activation returns to it.
-    if (HWND owner = GetWindow(hWnd, GW_OWNER)) EnableWindow(owner, TRUE);
+    // Enable the owner before this window goes, so activation returns to it; a window that
+    // refuses to close keeps its owner disabled.
+    HWND owner = GetWindow(hWnd, GW_OWNER);
+    if (owner) EnableWindow(owner, TRUE);
+    LRESULT r = self->HandleMessage(uMsg, wParam, lParam);
+    if (owner && IsWindow(hWnd) && GetWindowLongPtrW(hWnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(self) &&
+        self->m_bModal) {
+      EnableWindow(owner, FALSE);
+    }
+    return r;
   }
   if (uMsg == WM_NCDESTROY) {
     LRESULT r = self->HandleMessage(uMsg, wParam, lParam);
@@ -207,6 +232,7 @@ LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
     self->m_hWnd = nullptr;
     self->m_pModalResult = nullptr;
     self->m_bModal = false;
+    self->DestroyIcons();
     self->OnFinalMessage(hWnd);
     return r;
   }

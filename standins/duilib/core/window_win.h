@@ -51,7 +51,10 @@ class UILIB_API CWindowWnd {
 
  private:
   bool RegisterWindowClass();
+  void DestroyIcons();
   UINT* m_pModalResult = nullptr;
+  HICON m_hIconBig = nullptr;    // loaded by SetIcon, destroyed with the window
+  HICON m_hIconSmall = nullptr;
   bool m_bModal = false;
 };
 

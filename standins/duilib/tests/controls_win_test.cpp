@@ -244,6 +244,9 @@ TEST_F(Controls, RichEditTakesPlainTextAndScrolls) {
     re->AppendText(line);
   }
   EXPECT_EQ(re->GetText(), rtf + record);
+  re->AppendText(rtf);  // appended text is plain text too
+  record += rtf;
+  EXPECT_EQ(re->GetText(), rtf + record);
   Pump(20);
   EXPECT_GT(re->GetScrollRange(), 0);
   re->EndDown();

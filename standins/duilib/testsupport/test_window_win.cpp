@@ -1,5 +1,9 @@
 #include "standins/duilib/testsupport/test_window_win.h"
 
+#include <winternl.h>
+
+#include <cstdint>
+
 namespace duitest {
 
 using namespace DuiLib;
@@ -74,6 +78,35 @@ int MessageBoxRecorder::Hook(const UIMessageBoxCall& call, void* context) {
   auto* self = static_cast<MessageBoxRecorder*>(context);
   self->calls.push_back(call);
   return self->m_next < self->m_answers.size() ? self->m_answers[self->m_next++] : IDOK;
+}
+
+namespace {
+// One entry of the GDI handle table (the layout Wine uses; 24 bytes).
+struct GdiHandleEntry {
+  uint64_t object;
+  uint32_t owner;
+  uint16_t unique;
+  uint8_t type;  // 0: free
+  uint8_t flags;
+  uint64_t userPointer;
+};
+static_assert(sizeof(GdiHandleEntry) == 24, "GDI handle entry layout");
+const size_t kGdiHandleCount = 0x10000;
+}  // namespace
+
+int CountGdiObjects() {
+  DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (n > 0) return static_cast<int>(n);
+  // The table pointer sits after the fields the system headers name in the process block.
+  const BYTE* peb = reinterpret_cast<const BYTE*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+  const size_t offset = sizeof(void*) == 8 ? 0xF8 : 0x94;
+  const auto* table = *reinterpret_cast<const GdiHandleEntry* const*>(peb + offset);
+  if (!table) return -1;
+  int used = 0;
+  for (size_t i = 0; i < kGdiHandleCount; ++i) {
+    if (table[i].type != 0) ++used;
+  }
+  return used;
 }
 
 std::wstring SkinFolder() { return CPaintManagerUI::GetInstancePath() + L"duilib_skin\\"; }

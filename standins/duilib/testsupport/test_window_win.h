@@ -65,6 +65,10 @@ class MessageBoxRecorder {
   size_t m_next = 0;
 };
 
+// GDI objects the process holds. GetGuiResources where it works; under Wine, which answers 0
+// there, the used entries of the GDI handle table that the process environment block points to.
+int CountGdiObjects();
+
 // The sample skin folder of the toolkit beside the test program (bin\duilib_skin\).
 std::wstring SkinFolder();
 
