@@ -1,0 +1,301 @@
+#include "client/ui/task_rules.h"
+
+#include "base/text.h"
+#include "client/net/picture_store.h"
+#include "client/ui/form_values.h"
+
+namespace yy::client {
+namespace {
+
+constexpr int32_t kSpecialPrice = 8;
+constexpr int32_t kHesitation = 16;
+constexpr int kTimeTail = 14;
+
+std::string Utf8(std::string_view gbk) { return GbkToUtf8Lossy(gbk); }
+std::string Number(int64_t value) { return std::to_string(value); }
+std::string Money(double yuan) { return Utf8(FormatYuan(yuan)); }
+
+// The sum of the two commission parts, counted in cents so "%0.2f" shows what was charged.
+std::string CommissionSum(double part1, double part2) {
+  const Cents sum = CentsFromYuan(part1).value_or(0) + CentsFromYuan(part2).value_or(0);
+  return Utf8(FormatCents(sum));
+}
+
+std::string PictureOrNothing(const std::string& name) { return IsTaskPictureName(name) ? name : std::string(); }
+
+bool Collects(int32_t value) { return value < 10; }
+
+}  // namespace
+
+std::string TaskStatusName(int32_t status) {
+  switch (status) {
+    case -1: return "待匹配";
+    case 0: return "未开始";
+    case 1: return "进行中";
+    case 2: return "已付款";
+    case 3: return "已评价";
+    case 4: return "已取消";
+    case 6: return "已追评";
+    default: return "";
+  }
+}
+
+std::string TaskTypeName(int32_t orderKind) {
+  if (orderKind & kSpecialPrice) return "鹬鹬特价";
+  switch (orderKind) {
+    case 17: return "纠结电脑";
+    case 20: return "纠结手机";
+    case 1: return "电脑单";
+    case 2: return "远程单";
+    case 4: return "手机单";
+    default: return "";
+  }
+}
+
+std::string TaskSetStatusName(int32_t status) { return status == 1 ? "发布中" : "已结束"; }
+
+std::string TimeTail(std::string_view gbk) { return Utf8(GbkLastChars(gbk, kTimeTail)); }
+
+std::string MaskedBuyer(std::string_view gbk) { return Utf8(GbkMask(gbk, 8, 3, "*******")); }
+
+std::vector<RowCell> TaskSetCells(int index, const protocol::TaskSetRecord& set) {
+  const auto count = [](int32_t value) { return Number(static_cast<uint32_t>(value)); };  // "%u"
+  return {
+      {Number(index)},
+      {Number(set.setId), kOpenSetDetail},
+      {Utf8(set.sellerName)},
+      {Money(set.totalAmount)},
+      {TaskSetStatusName(set.status)},
+      {Number(set.taskTotal), kShowSetTasks},
+      {count(set.doneCount)},
+      {count(set.cancelledCount)},
+      {count(set.runningCount)},
+      {count(set.remainingCount)},
+      {Utf8(set.createdAt)},
+      set.status == 1 ? RowCell{"取消", kCancelSet} : RowCell{},
+      {Utf8(set.endReason)},
+  };
+}
+
+std::vector<RowCell> TaskCells(int index, const protocol::TaskRecord& task) {
+  return {
+      {Number(index)},
+      {Number(task.taskId), kOpenTaskChat},
+      {Utf8(task.sellerId), kCopyValue},
+      {Utf8(task.workerAccount), kCopyValue},
+      {TaskStatusName(task.status)},
+      {TimeTail(task.createdAt)},
+      {TimeTail(task.endedAt)},
+      {MaskedBuyer(task.buyer)},
+      {Utf8(task.cancelledBy)},
+      {TaskTypeName(task.orderKind)},
+      {Utf8(task.remark)},
+  };
+}
+
+std::unique_ptr<protocol::QueryTaskSetSnd> TaskSetQuery(int32_t userId, const std::string& accountName,
+                                                        const TaskSetFilter& filter) {
+  auto query = std::make_unique<protocol::QueryTaskSetSnd>();
+  query->userId = userId;
+  query->accountName = accountName;
+  query->shopName = Utf8ToGbkLossy(filter.shopName);
+  query->date = Utf8ToGbkLossy(filter.date);
+  query->status = filter.statusIndex < 0 ? 0 : filter.statusIndex;
+  return query;
+}
+
+std::unique_ptr<protocol::QueryTaskSnd> TaskQuery(int32_t userId, const std::string& accountName,
+                                                  const TaskFilter& filter) {
+  auto query = std::make_unique<protocol::QueryTaskSnd>();
+  query->userId = userId;
+  query->accountName = accountName;
+  query->workerAccount = Utf8ToGbkLossy(filter.workerAccount);
+  query->shopName = Utf8ToGbkLossy(filter.shopName);
+  query->date = Utf8ToGbkLossy(filter.date);
+  query->taskType = filter.typeIndex < 0 ? 0 : filter.typeIndex;
+  query->status = filter.statusIndex < 0 ? 0 : filter.statusIndex;
+  query->setId = LeadingInt(filter.setId);
+  query->page = 1;
+  return query;
+}
+
+bool IsTaskPictureName(const std::string& gbk) {
+  return GbkCharCount(gbk) >= 9 && net::IsPlainFileName(gbk) && net::IsPlainFileName(GbkFirstChars(gbk, 8));
+}
+
+std::string TaskPicturePath(const std::string& gbk) {
+  if (!IsTaskPictureName(gbk)) return "";
+  return "..\\pis\\" + Utf8(GbkFirstChars(gbk, 8)) + "\\" + Utf8(gbk);
+}
+
+OrderOption OrderOptionOf(int32_t orderKind) {
+  switch (orderKind & ~(kSpecialPrice | kHesitation)) {
+    case 1: return OrderOption::Pc;
+    case 2: return OrderOption::Remote;
+    case 4: return OrderOption::Phone;
+    default: return OrderOption::None;
+  }
+}
+
+int32_t WithoutNoCollect(int32_t value) { return value >= 10 ? value - 10 : value; }
+
+std::string RegionRequirement(const std::string& mask) {
+  return mask.empty() || mask == std::string(33, '0') ? "无要求" : "有要求";
+}
+
+DetailView DetailViewOf(const protocol::QueryTaskSetDetailRcv& d) {
+  DetailView view;
+  view.levels = d.storeType == 2 ? ShopPlatform::Jd : ShopPlatform::TaobaoTmall;
+  view.items = {{"Combo5SmallClass", d.minLevel}, {"Combo5SmallClassMax", d.maxLevel}, {"Combo5Sex", d.sex}};
+  const OrderOption order = OrderOptionOf(d.orderKind);
+  const int32_t products[5] = {d.product1Minutes, d.product2Minutes, d.product3Minutes, d.product4Minutes,
+                               d.product5Minutes};
+  view.options = {
+      {"Op5CptOrder", order == OrderOption::Pc},
+      {"Op5LongOrder", order == OrderOption::Remote},
+      {"Op5TelOrder", order == OrderOption::Phone},
+      {"Op5TrueName", d.needRealName},
+      {"Op5Accept", d.needSignFor},
+      {"Op5NeedChat", d.needChat},
+      {"Op5OpenStore", d.noExpertAccounts},
+      {"Op5SysPay", d.platformAdvance},
+      {"Op5NeedSH", (d.orderKind & kSpecialPrice) != 0},
+      {"Op5Jiujie", (d.orderKind & kHesitation) != 0},
+      {"Op5AutoRep", d.autoRepublish},
+      {"Op5Link", d.linkedShops},
+      {"Op5ScStore", Collects(d.otherShops)},
+      {"Op5ScBaby1", Collects(products[0])},
+      {"Op5ScBaby2", Collects(products[1])},
+      {"Op5ScBaby3", Collects(products[2])},
+      {"Op5ScBaby4", Collects(products[3])},
+      {"Op5ScBaby5", Collects(products[4])},
+  };
+  // A store type or status without a name shows nothing rather than the previous set's text.
+  const char* storeType = d.storeType == 0 ? "淘宝店" : d.storeType == 1 ? "天猫店" : d.storeType == 2 ? "京东店" : "";
+  const char* status = d.status == 1 ? "发布中" : d.status == 2 ? "已结束" : "";
+  view.texts = {
+      {"Ed5RegTime", Number(d.minRegMonths)},
+      {"Ed5SmallJiange", Number(d.accountIntervalDays)},
+      {"Ed5BuyerJiange", Number(d.buyerIntervalDays)},
+      {"Ed5WeekCount", Number(d.maxWeekTrades)},
+      {"Ed5MonthCount", Number(d.maxMonthTrades)},
+      {"Ed5HalfCount", Number(d.maxHalfYearTrades)},
+      {"Ed5ConfirmCount", Number(d.confirmCount)},
+      {"Ed5TaskCount", Number(d.taskCount)},
+      {"Ed5ConnCount", Number(d.linkCount)},
+      {"Ed5TaskJiange", Number(d.taskIntervalSec)},
+      {"Ed5AcceptCount", Number(d.acceptedCount)},
+      {"Ed5TotalMoney", Money(d.principal)},
+      {"Ed5OldMoney", Money(d.listPrice)},
+      {"Ed5Commission", CommissionSum(d.commissionPart1, d.commissionPart2)},
+      {"Ed5StoreType", storeType},
+      {"Ed5StoreName", Utf8(d.shopName)},
+      {"Ed5Status", status},
+      {"Ed5CreateTime", Utf8(d.createdAt)},
+      {"Ed5EndTime", Utf8(d.endedAt)},
+      {"Ed5StoreCount", Number(WithoutNoCollect(d.otherShops))},
+      {"Ed5StoreTime", Number(d.otherShopSeconds)},
+      {"Ed5Baby1Time", Number(WithoutNoCollect(products[0]))},
+      {"Ed5Baby2Time", Number(WithoutNoCollect(products[1]))},
+      {"Ed5Baby3Time", Number(WithoutNoCollect(products[2]))},
+      {"Ed5Baby4Time", Number(WithoutNoCollect(products[3]))},
+      {"Ed5Baby5Time", Number(WithoutNoCollect(products[4]))},
+      {"Re5EnterWay", Utf8(d.enterWay)},
+      {"Re5Comment", Utf8(d.comment)},
+      {"Lbl5Addr", RegionRequirement(d.regionMask)},
+  };
+  view.picture1 = PictureOrNothing(d.picture1Name);
+  view.picture2 = PictureOrNothing(d.picture2Name);
+  return view;
+}
+
+ReviewState ReviewStateOf(const protocol::QueryShaituInfoRcv& reply) {
+  ReviewState review;
+  review.pictureReview = reply.pictureReview;
+  review.followUpReview = reply.followUpReview;
+  review.followUpDays = reply.followUpDays;
+  const std::string* names[5] = {&reply.reviewPicture1, &reply.reviewPicture2, &reply.reviewPicture3,
+                                 &reply.reviewPicture4, &reply.reviewPicture5};
+  for (size_t i = 0; i < review.pictures.size(); ++i) review.pictures[i] = PictureOrNothing(*names[i]);
+  return review;
+}
+
+ControlFlags ReviewOptions(const ReviewState& review) {
+  return {{"Op5Zhuiping", review.followUpReview}, {"Op5Shaitu", review.pictureReview}};
+}
+
+ControlTexts ReviewTexts(const ReviewState& review) {
+  return {{"Edt5ZhuiDate", Number(static_cast<uint32_t>(review.followUpDays))},
+          {"Re5Comment1", Utf8(review.followUpText)}};
+}
+
+PublishCopy CopyConditions(const protocol::QueryTaskSetDetailRcv& d, const ReviewState& review) {
+  const DetailView view = DetailViewOf(d);
+  PublishCopy copy;
+  copy.storeType = d.storeType;
+  copy.items = {
+      {"ComboSmallClass", d.minLevel},
+      {"ComboSmallClassMax", d.maxLevel},
+      {"ComboSex", d.sex},
+      {"ComboConnCount", d.linkCount - 1},
+      {"Combo0StoreCount", WithoutNoCollect(d.otherShops)},
+      {"Combo0StoreTime", d.otherShopSeconds / 10 - 1},
+      {"Combo0Baby1Time", WithoutNoCollect(d.product1Minutes) - 1},
+      {"Combo0Baby2Time", WithoutNoCollect(d.product2Minutes)},
+      {"Combo0Baby3Time", WithoutNoCollect(d.product3Minutes)},
+      {"Combo0Baby4Time", WithoutNoCollect(d.product4Minutes)},
+      {"Combo0Baby5Time", WithoutNoCollect(d.product5Minutes)},
+  };
+  // Page-5 option → its page-0 twin.
+  static const struct {
+    const char* from;
+    const char* to;
+  } kTwins[] = {
+      {"Op5TrueName", "OpTrueName"}, {"Op5Accept", "OpAccept"},       {"Op5NeedChat", "OpNeedChat"},
+      {"Op5OpenStore", "OpOpenStore"}, {"Op5SysPay", "OpSysPay"},     {"Op5NeedSH", "OpNeedSH"},
+      {"Op5AutoRep", "Op0AutoRep"},  {"Op5CptOrder", "Op0CptOrder"}, {"Op5LongOrder", "Op0LongOrder"},
+      {"Op5TelOrder", "Op0TelOrder"}, {"Op5Link", "Op0Link"},         {"Op5ScBaby1", "OpScBaby1"},
+      {"Op5ScBaby2", "OpScBaby2"},   {"Op5ScBaby3", "OpScBaby3"},     {"Op5ScBaby4", "OpScBaby4"},
+      {"Op5ScBaby5", "OpScBaby5"},   {"Op5ScStore", "OpScStore"},     {"Op5Jiujie", "Op0Jiujie"},
+  };
+  for (const auto& twin : kTwins) {
+    for (const auto& [name, selected] : view.options) {
+      if (std::string_view(name) == twin.from) copy.options.emplace_back(twin.to, selected);
+    }
+  }
+  copy.options.emplace_back("OpZhuiping", review.followUpReview);
+  copy.options.emplace_back("OpShaitu", review.pictureReview);
+
+  copy.texts = {
+      {"EdRegTime", Number(d.minRegMonths)},
+      {"EdSmallJiange", Number(d.accountIntervalDays)},
+      {"EdBuyerJiange", Number(d.buyerIntervalDays)},
+      {"EdtZhuiDate", Number(static_cast<uint32_t>(review.followUpDays))},
+      {"EdWeekCount", Number(d.maxWeekTrades)},
+      {"EdMonthCount", Number(d.maxMonthTrades)},
+      {"EdHalfCount", Number(d.maxHalfYearTrades)},
+      {"EdTaskCount", Number(d.taskCount)},
+      {"Ed0Yongjin", CommissionSum(d.commissionPart1, d.commissionPart2)},
+      {"EdStoreName", Utf8(d.shopName)},
+      {"EdOldMoney", Money(d.listPrice)},
+      {"ReEnterWay", Utf8(d.enterWay)},
+      {"ReComment", Utf8(d.comment)},
+      {"ReComment1", Utf8(review.followUpText)},
+      {"Lbl0Addr", RegionRequirement(d.regionMask)},
+      // The principal is typed again on purpose: a copied set must not spend money unasked.
+      {"EdTotalMoney", "0"},
+      {"EdTaskJiange", Number(d.taskIntervalSec / 60)},
+  };
+  switch (OrderOptionOf(d.orderKind)) {
+    case OrderOption::Pc: copy.orderType = 1; break;
+    case OrderOption::Remote: copy.orderType = 2; break;
+    case OrderOption::Phone: copy.orderType = 4; break;
+    case OrderOption::None: copy.orderType = 0; break;
+  }
+  copy.regionMask = d.regionMask;
+  copy.picture1Name = view.picture1;
+  copy.picture2Name = view.picture2;
+  return copy;
+}
+
+}  // namespace yy::client
