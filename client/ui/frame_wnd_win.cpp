@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "base/text.h"
+#include "client/net/dispatch.h"
 #include "client/ui/account_rules.h"
 #include "client/ui/kefu_wnd_win.h"
 #include "client/ui/login_wnd_win.h"
@@ -20,13 +21,26 @@ using namespace yy::protocol;
 
 namespace {
 
-constexpr UINT kTimerPreview = 1;
-constexpr UINT kTimerMarquee = 2;
-constexpr UINT kTimerBlink = 3;
+constexpr UINT kTimerPreview = CFrameWindowWnd::kTimerPreview;
+constexpr UINT kTimerMarquee = CFrameWindowWnd::kTimerMarquee;
+constexpr UINT kTimerBlink = CFrameWindowWnd::kTimerBlink;
 constexpr int kMarqueeStart = 670;
 constexpr unsigned kLastNotification = 55;
 
 enum FirstVisit { kVisitTaskSets = 0, kVisitMoney = 1, kVisitTasks = 2, kVisitShipping = 3, kNoQuery = -1 };
+
+// The seven navigation buttons, their pages and first-visit queries.
+struct NavigationButton {
+  const wchar_t* name;
+  int page;
+  int firstVisit;
+};
+const NavigationButton kNavigation[] = {
+    {L"BtnPublishMg", kPagePublish, kNoQuery},    {L"BtnTaskMg", kPageTaskSets, kVisitTaskSets},
+    {L"BtnMoneyMg", kPageMoney, kVisitMoney},     {L"BtnT", kPageTasks, kVisitTasks},
+    {L"BtnFahuo", kPageShipping, kVisitShipping}, {L"BtnRule", kPageRules, kNoQuery},
+    {L"BtnPersonInfo", kPagePerson, kNoQuery},
+};
 
 const wchar_t kTip[] = L"提示";
 const wchar_t kLoginFailed[] = L"登陆失败";
@@ -100,6 +114,8 @@ void CFrameWindowWnd::OnCreate() {
   for (const auto& t : tips) {
     if (CControlUI* control = Find(t.name)) control->SetToolTip(t.tip);
   }
+  pages_ = CreatePageControllers(*this);
+  for (auto& page : pages_) page->OnCreate();
   m_pm.SetTimer(m_pm.GetRoot(), kTimerPreview, 1000);
   m_pm.SetTimer(m_pm.GetRoot(), kTimerMarquee, 100);
   m_pm.SetTimer(m_pm.GetRoot(), kTimerBlink, 500);
@@ -148,27 +164,51 @@ void CFrameWindowWnd::DrainPostedMessages() {
 
 // ---- Notifications ----
 
+std::vector<PageController*> CFrameWindowWnd::Controllers() const {
+  std::vector<PageController*> controllers;
+  for (const auto& page : pages_) controllers.push_back(page.get());
+  return controllers;
+}
+
 void CFrameWindowWnd::Notify(TNotifyUI& msg) {
-  if (msg.sType == L"click" || (msg.sType == L"link" && msg.pSender->GetInterface(L"ListTextElement") == nullptr)) {
-    OnClick(msg.pSender);
-  } else if (msg.sType == L"timer") {
+  CControlUI* sender = msg.pSender;
+  if (!sender) return;
+  const std::wstring name = sender->GetName();
+  if (msg.sType == L"timer") {
     OnTimer(static_cast<UINT>(msg.wParam));
+    for (auto& page : pages_) page->OnTimer(static_cast<UINT>(msg.wParam));
+    return;
+  }
+  if (msg.sType == L"link") {
+    if (auto* row = static_cast<CListElementUI*>(sender->GetInterface(L"ListElement"))) {
+      const std::wstring list = row->GetOwner() ? row->GetOwner()->GetName() : std::wstring();
+      const int index = row->GetIndex();
+      const int link = static_cast<int>(msg.wParam);
+      for (auto& page : pages_) {
+        if (page->OnListLink(list, index, link)) return;
+      }
+      return;
+    }
+  }
+  if (msg.sType == L"click" || msg.sType == L"link") {
+    for (auto& page : pages_) {
+      if (page->OnClick(name, *sender)) return;
+    }
+    OnClick(sender);
+  } else if (msg.sType == L"selectchanged") {
+    for (auto& page : pages_) {
+      if (page->OnSelectChanged(name, *sender)) return;
+    }
+  } else if (msg.sType == L"itemselect") {
+    for (auto& page : pages_) {
+      if (page->OnItemSelect(name, *sender, static_cast<int>(msg.wParam))) return;
+    }
   }
 }
 
 void CFrameWindowWnd::OnClick(CControlUI* sender) {
   const std::wstring name = sender->GetName();
-  static const struct {
-    const wchar_t* name;
-    int page;
-    int firstVisit;
-  } kNavigation[] = {
-      {L"BtnPublishMg", kPagePublish, kNoQuery}, {L"BtnTaskMg", kPageTaskSets, kVisitTaskSets},
-      {L"BtnMoneyMg", kPageMoney, kVisitMoney},  {L"BtnT", kPageTasks, kVisitTasks},
-      {L"BtnFahuo", kPageShipping, kVisitShipping}, {L"BtnRule", kPageRules, kNoQuery},
-      {L"BtnPersonInfo", kPagePerson, kNoQuery},
-  };
-  for (const auto& nav : kNavigation) {
+  for (const NavigationButton& nav : kNavigation) {
     if (name == nav.name) return Navigate(sender, nav.page, nav.firstVisit);
   }
   static const struct {
@@ -214,6 +254,7 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
   SelectPage(page);
   if (firstVisit == kNoQuery || visited_[firstVisit]) return;
   visited_[firstVisit] = true;
+  for (auto& controller : pages_) controller->OnFirstVisit(page);
   switch (firstVisit) {
     case kVisitTaskSets:
       QueryTaskSets();
@@ -260,7 +301,17 @@ void CFrameWindowWnd::QueryTasks() {
 void CFrameWindowWnd::SelectPage(int page) {
   CControlUI* control = Find(L"TabRight");
   auto* tab = control ? static_cast<CTabLayoutUI*>(control->GetInterface(L"TabLayout")) : nullptr;
-  if (tab && tab->GetCurSel() != page) tab->SelectItem(page);
+  if (!tab || tab->GetCurSel() == page || !tab->SelectItem(page)) return;
+  for (auto& controller : pages_) controller->OnPageShown(page);
+}
+
+void CFrameWindowWnd::Navigate(int page) {
+  for (const NavigationButton& nav : kNavigation) {
+    if (nav.page != page) continue;
+    if (CControlUI* button = Find(nav.name)) Navigate(button, nav.page, nav.firstVisit);
+    return;
+  }
+  SelectPage(page);
 }
 
 int CFrameWindowWnd::CurrentPage() const {
@@ -423,8 +474,22 @@ void CFrameWindowWnd::OnServerMessage(unsigned n, std::unique_ptr<NetMsgBase> me
       if (auto reply = Take<FileListRcv>(message)) OnUpdateFiles(*reply);
       break;
     default:
-      break;  // the pages' replies are handled with their pages; the object goes here
+      if (message) RouteReply(n, *message);
+      break;  // the object goes here, after every controller has seen it
   }
+}
+
+bool CFrameWindowWnd::RouteReply(unsigned n, const NetMsgBase& message) {
+  const net::DispatchEntry* entry = net::FindDispatchEntry(message.msgType);
+  if (!entry || entry->n != n) return false;  // a code that does not match its object
+  bool handled = false;
+  for (auto& page : pages_) {
+    const std::vector<unsigned> codes = page->Replies();
+    if (std::find(codes.begin(), codes.end(), n) == codes.end()) continue;
+    page->OnReply(n, message);
+    handled = true;
+  }
+  return handled;
 }
 
 void CFrameWindowWnd::OnLogin(const LoginRcv& reply) {
@@ -524,6 +589,7 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   addresses->operation = SetAddrSnd::kQuery;
   addresses->phone = account_.phone;
   services_.Enqueue(std::move(addresses));
+  for (auto& page : pages_) page->OnSessionData(reply);
 }
 
 void CFrameWindowWnd::FillLevelCombo(const wchar_t* name, ShopPlatform platform, double addend) {
@@ -589,6 +655,7 @@ void CFrameWindowWnd::OnTaskStatus(const UpdateTaskStatusSnd& message) {
   if (it != chatWindows_.end() && it->second) it->second->TaskStatusChanged(message);
   if (CurrentPage() == kPageTaskSets) QueryTaskSets();
   if (CurrentPage() == kPageTasks) QueryTasks();
+  for (auto& page : pages_) page->OnTaskStatusChanged(message);
 }
 
 void CFrameWindowWnd::OnLogoutByOther() {

@@ -9,10 +9,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "client/protocol/replies.h"
 #include "client/ui/account_state.h"
 #include "client/ui/client_services_win.h"
+#include "client/ui/pages/page_controller_win.h"
 #include "client/ui/publish_rules.h"
 #include "client/ui/skinned_window_win.h"
 
@@ -36,15 +38,15 @@ class IChatWindow {
   virtual void Flash() = 0;
 };
 
-class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
+// Routes: the frame keeps navigation, the session, the marquee, the tray and the chat registry;
+// every page's clicks, selections, list links, timers and replies go to the page controllers
+// (client/ui/pages/), which see the window only as their PageHost.
+class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, public PageHost {
  public:
-  // TabRight's pages.
-  enum Page {
-    kPagePublish = 0, kPageTaskSets = 1, kPageMoney = 2, kPagePerson = 3, kPageTasks = 4,
-    kPageTaskSetDetail = 5, kPageRecharge = 6, kPageWithdraw = 7, kPageRechargeRecords = 8,
-    kPageWithdrawRecords = 9, kPageRules = 10, kPageRewards = 11, kPageBlacklist = 12,
-    kPageVersionLog = 13, kPageShipping = 14,
-  };
+  // Timer ids of the frame itself; every tick is also forwarded to the controllers.
+  static constexpr UINT kTimerPreview = 1;  // the publish page's commission preview
+  static constexpr UINT kTimerMarquee = 2;
+  static constexpr UINT kTimerBlink = 3;
 
   explicit CFrameWindowWnd(ClientServices& services);
   ~CFrameWindowWnd() override;
@@ -56,9 +58,27 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   // The login window, modal; returns when it closes.
   void ShowLoginWindow();
 
+  // ---- PageHost ----
+  DuiLib::CControlUI* Find(const wchar_t* name) const override { return CSkinnedWnd::Find(name); }
+  std::wstring Text(const wchar_t* name) const override { return CSkinnedWnd::Text(name); }
+  void SetText(const wchar_t* name, const std::wstring& text) override { CSkinnedWnd::SetText(name, text); }
+  void SetEnabled(const wchar_t* name, bool enabled) override { CSkinnedWnd::SetEnabled(name, enabled); }
+  void SetVisible(const wchar_t* name, bool visible) override { CSkinnedWnd::SetVisible(name, visible); }
+  int Box(const wchar_t* text, const wchar_t* caption, UINT type = MB_OK) override {
+    return CSkinnedWnd::Box(text, caption, type);
+  }
+  HWND Window() const override { return m_hWnd; }
+  DuiLib::CPaintManagerUI& PaintManager() override { return m_pm; }
   // Page selection (nothing happens when that page shows already) and its index.
-  void SelectPage(int page);
-  int CurrentPage() const;
+  void SelectPage(int page) override;
+  int CurrentPage() const override;
+  void Navigate(int page) override;
+  ClientServices& Services() override { return services_; }
+  AccountState& Account() override { return account_; }
+  void ShowMoney() override;
+  std::vector<PageController*> Controllers() const override;
+  // Adds a controller beside those of the registry (tests add recording ones).
+  void AddController(std::unique_ptr<PageController> controller) { pages_.push_back(std::move(controller)); }
 
   // The chat window registry: at most one window per task.
   void RegisterChatWindow(int32_t taskId, IChatWindow* window);
@@ -107,7 +127,8 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   void OnConnectionLost();
   void OnTrayIcon(WPARAM id, LPARAM mouse);
   void AddUnread(int32_t taskId);
-  void ShowMoney();
+  // Hands a page reply to the controllers that handle its code; false when none does.
+  bool RouteReply(unsigned n, const protocol::NetMsgBase& message);
   // Refills a worker-level combo with the platform's levels and base commissions.
   void FillLevelCombo(const wchar_t* name, ShopPlatform platform, double addend);
   void SetNetStatus(const wchar_t* text, DWORD colour);
@@ -133,6 +154,7 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI {
   std::map<int32_t, IChatWindow*> chatWindows_;
   HWND loginWindow_ = nullptr;
   std::unique_ptr<CUpdateWnd> update_;
+  std::vector<std::unique_ptr<PageController>> pages_;
 };
 
 }  // namespace yy::client

@@ -493,3 +493,91 @@ TEST_F(FrameTest, RegistrationResults) {
 
 }  // namespace
 }  // namespace yy::client
+
+namespace yy::client {
+namespace {
+
+// Records what the frame routes to a page controller.
+class RecordingPage : public PageController {
+ public:
+  using PageController::PageController;
+  std::vector<std::wstring> events;
+  bool takeClicks = true;
+
+  void OnFirstVisit(int page) override { events.push_back(L"visit " + std::to_wstring(page)); }
+  void OnPageShown(int page) override { events.push_back(L"shown " + std::to_wstring(page)); }
+  bool OnClick(const std::wstring& name, DuiLib::CControlUI&) override {
+    if (name != L"BtnPublish") return false;
+    events.push_back(L"click " + name);
+    return takeClicks;
+  }
+  bool OnItemSelect(const std::wstring& name, DuiLib::CControlUI&, int item) override {
+    events.push_back(L"itemselect " + name + L" " + std::to_wstring(item));
+    return true;
+  }
+  bool OnListLink(const std::wstring& list, int row, int link) override {
+    events.push_back(L"link " + list + L" " + std::to_wstring(row) + L" " + std::to_wstring(link));
+    return true;
+  }
+  std::vector<unsigned> Replies() const override { return {11}; }
+  void OnReply(unsigned n, const protocol::NetMsgBase& message) override {
+    events.push_back(L"reply " + std::to_wstring(n) + L" " + std::to_wstring(message.msgType));
+  }
+  void OnSessionData(const protocol::InitRcv&) override { events.push_back(L"session"); }
+};
+
+class RouterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::UseClientSkin();
+    frame = new CFrameWindowWnd(services);
+    ASSERT_NE(frame->CreateHidden(), nullptr);
+    auto page = std::make_unique<RecordingPage>(*frame);
+    recorder = page.get();
+    frame->AddController(std::move(page));
+  }
+  void TearDown() override {
+    DestroyWindow(frame->GetHWND());
+    testing::TakeQuitMessage();
+  }
+  testing::FakeServices services;
+  CFrameWindowWnd* frame = nullptr;
+  RecordingPage* recorder = nullptr;
+};
+
+TEST_F(RouterTest, RepliesReachTheControllersOfTheirCodeOnly) {
+  Deliver(frame->GetHWND(), 11, std::make_unique<protocol::QueryMoneyChangeRcv>());
+  // A code whose object is of another class is not routed (and not leaked).
+  Deliver(frame->GetHWND(), 11, std::make_unique<protocol::QueryTaskRcv>());
+  Deliver(frame->GetHWND(), 8, std::make_unique<protocol::QueryTaskRcv>());
+  ASSERT_EQ(recorder->events.size(), 1u);
+  EXPECT_EQ(recorder->events[0], L"reply 11 " + std::to_wstring(protocol::QueryMoneyChangeRcv::kType));
+}
+
+TEST_F(RouterTest, NotificationsGoToControllersBeforeTheFrame) {
+  DuiLib::CPaintManagerUI& pm = frame->PaintManager();
+  ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnTaskMg"));  // the frame's own navigation
+  ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnPublishMg"));
+  ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnPublish"));
+  const std::vector<std::wstring> expected = {L"shown 1", L"visit 1", L"shown 0", L"click BtnPublish"};
+  EXPECT_EQ(recorder->events, expected);
+}
+
+TEST_F(RouterTest, ListLinksCarryTheListRowAndLink) {
+  frame->SelectPage(kPageTaskSets);
+  auto* list = static_cast<DuiLib::CListUI*>(frame->Find(L"tasksetlist")->GetInterface(L"List"));
+  ASSERT_NE(list, nullptr);
+  list->SetItemShowHtml(true);
+  for (int i = 0; i < 3; ++i) {
+    auto* row = new DuiLib::CListTextElementUI();
+    list->Add(row);
+    row->SetText(0, L"<a href=\"a\">a</a>");
+    row->SetText(1, L"<a href=\"b\">b</a>");
+  }
+  ASSERT_TRUE(DuiLib::CUIAutomation::ClickLink(frame->PaintManager(), L"tasksetlist", 2, 1));
+  ASSERT_FALSE(recorder->events.empty());
+  EXPECT_EQ(recorder->events.back(), L"link tasksetlist 2 1");
+}
+
+}  // namespace
+}  // namespace yy::client
