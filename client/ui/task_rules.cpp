@@ -81,8 +81,8 @@ std::vector<RowCell> TaskCells(int index, const protocol::TaskRecord& task) {
   return {
       {Number(index)},
       {Number(task.taskId), kOpenTaskChat},
-      {Utf8(task.sellerId), kCopyValue},
-      {Utf8(task.workerAccount), kCopyValue},
+      {Utf8(task.sellerId), kCopySellerId},
+      {Utf8(task.workerAccount), kCopyWorkerAccount},
       {TaskStatusName(task.status)},
       {TimeTail(task.createdAt)},
       {TimeTail(task.endedAt)},
@@ -127,6 +127,8 @@ std::string TaskPicturePath(const std::string& gbk) {
   if (!IsTaskPictureName(gbk)) return "";
   return "..\\pis\\" + Utf8(GbkFirstChars(gbk, 8)) + "\\" + Utf8(gbk);
 }
+
+bool DownloadOnMainChannel(const std::string& gbk) { return GbkFirstChars(gbk, 8) <= "20150411"; }
 
 OrderOption OrderOptionOf(int32_t orderKind) {
   switch (orderKind & ~(kSpecialPrice | kHesitation)) {

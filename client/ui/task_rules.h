@@ -37,7 +37,7 @@ struct RowCell {
 };
 
 enum TaskSetAction { kOpenSetDetail = 0, kShowSetTasks = 1, kCancelSet = 2 };
-enum TaskAction { kOpenTaskChat = 0, kCopyValue = 1 };
+enum TaskAction { kOpenTaskChat = 0, kCopySellerId = 1, kCopyWorkerAccount = 2 };
 
 // The 13 cells of a task-set row and the 11 cells of a task row; `index` is the row number.
 std::vector<RowCell> TaskSetCells(int index, const protocol::TaskSetRecord& set);
@@ -70,6 +70,10 @@ bool IsTaskPictureName(const std::string& gbk);
 // "..\pis\" + first 8 characters + "\" + name, relative to the program folder; empty for a name
 // that IsTaskPictureName refuses.
 std::string TaskPicturePath(const std::string& gbk);
+
+// Old pictures (dated up to 20150411) are served by the main connection, newer ones by the
+// picture connection.
+bool DownloadOnMainChannel(const std::string& gbk);
 
 // ---- Task-set detail ----
 enum class OrderOption { None, Pc, Remote, Phone };

@@ -112,7 +112,7 @@ TEST(TaskRows, TaskCells) {
   task.remark = "r";
   const std::vector<RowCell> cells = TaskCells(0, task);
   const std::vector<std::pair<std::string, int>> expected = {
-      {"0", -1},  {"90001", kOpenTaskChat}, {"seller\"1", kCopyValue}, {"<a href=\"x\">小号</a>", kCopyValue},
+      {"0", -1},  {"90001", kOpenTaskChat}, {"seller\"1", kCopySellerId}, {"<a href=\"x\">小号</a>", kCopyWorkerAccount},
       {"", -1},   {"04-09 10:11:12", -1},   {"", -1},                 {"13800138*******", -1},
       {"发布者", -1}, {"纠结手机", -1},     {"r", -1}};
   ASSERT_EQ(cells.size(), expected.size());
@@ -169,6 +169,9 @@ TEST(TaskPictures, Names) {
   for (const auto& [name, ok] : cases) EXPECT_EQ(IsTaskPictureName(name), ok) << name;
   EXPECT_EQ(TaskPicturePath("20260409101112_1.jpeg"), "..\\pis\\20260409\\20260409101112_1.jpeg");
   EXPECT_EQ(TaskPicturePath("../x/../../evil.jpeg"), "");
+  EXPECT_TRUE(DownloadOnMainChannel("20150411_1.jpeg"));
+  EXPECT_TRUE(DownloadOnMainChannel("20141231_1.jpeg"));
+  EXPECT_FALSE(DownloadOnMainChannel("20150412_1.jpeg"));
 }
 
 QueryTaskSetDetailRcv Detail() {
