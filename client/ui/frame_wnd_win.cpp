@@ -256,9 +256,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
   visited_[firstVisit] = true;
   for (auto& controller : pages_) controller->OnFirstVisit(page);
   switch (firstVisit) {
-    case kVisitTaskSets:
-      QueryTaskSets();
-      break;
     case kVisitMoney: {
       auto query = std::make_unique<QueryMoneyChangeSnd>();
       query->userId = services_.UserId();
@@ -267,9 +264,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
       services_.Enqueue(std::move(query));
       break;
     }
-    case kVisitTasks:
-      QueryTasks();
-      break;
     case kVisitShipping: {
       auto query = std::make_unique<QueryTaskExpressSnd>();
       query->userId = services_.UserId();
@@ -279,23 +273,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
       break;
     }
   }
-}
-
-void CFrameWindowWnd::QueryTaskSets() {
-  auto query = std::make_unique<QueryTaskSetSnd>();
-  query->userId = services_.UserId();
-  query->accountName = account_.accountName;
-  query->date = WideToGbkLossy(Text(L"Ed1Date"));
-  services_.Enqueue(std::move(query));
-}
-
-void CFrameWindowWnd::QueryTasks() {
-  auto query = std::make_unique<QueryTaskSnd>();
-  query->userId = services_.UserId();
-  query->accountName = account_.accountName;
-  query->date = WideToGbkLossy(Text(L"Ed4Date"));
-  query->page = 1;
-  services_.Enqueue(std::move(query));
 }
 
 void CFrameWindowWnd::SelectPage(int page) {
@@ -559,9 +536,9 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
 
   wchar_t date[32];
   swprintf(date, 32, L"%04d-%02d-%02d", reply.serverYear, reply.serverMonth, reply.serverDay);
-  for (const wchar_t* edit : {L"Ed4Date", L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
+  for (const wchar_t* edit : {L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
 
-  for (const wchar_t* combo : {L"ComboSmallClass", L"ComboSmallClassMax", L"Combo5SmallClass", L"Combo5SmallClassMax"})
+  for (const wchar_t* combo : {L"ComboSmallClass", L"ComboSmallClassMax"})
     FillLevelCombo(combo, ShopPlatform::TaobaoTmall, account_.surchargeTaobao);
 
   if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
@@ -653,8 +630,6 @@ void CFrameWindowWnd::OnTaskStatus(const UpdateTaskStatusSnd& message) {
   if (message.status > 1) services_.PlaySoundFile(L"3.wav");
   auto it = chatWindows_.find(message.taskId);
   if (it != chatWindows_.end() && it->second) it->second->TaskStatusChanged(message);
-  if (CurrentPage() == kPageTaskSets) QueryTaskSets();
-  if (CurrentPage() == kPageTasks) QueryTasks();
   for (auto& page : pages_) page->OnTaskStatusChanged(message);
 }
 

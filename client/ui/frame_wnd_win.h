@@ -132,8 +132,6 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   // Refills a worker-level combo with the platform's levels and base commissions.
   void FillLevelCombo(const wchar_t* name, ShopPlatform platform, double addend);
   void SetNetStatus(const wchar_t* text, DWORD colour);
-  void QueryTaskSets();
-  void QueryTasks();
 
   void AddTrayIcon();
   void SetTrayIcon(UINT icon);

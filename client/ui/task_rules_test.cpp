@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/text.h"
+#include "client/ui/task_test_data.h"
 
 namespace yy::client {
 namespace {
@@ -174,57 +175,8 @@ TEST(TaskPictures, Names) {
   EXPECT_FALSE(DownloadOnMainChannel("20150412_1.jpeg"));
 }
 
-QueryTaskSetDetailRcv Detail() {
-  QueryTaskSetDetailRcv d;
-  d.storeType = 1;
-  d.linkCount = 2;
-  d.needRealName = true;
-  d.minRegMonths = 6;
-  d.minLevel = 1;
-  d.maxLevel = 5;
-  d.maxWeekTrades = 7;
-  d.maxMonthTrades = 21;
-  d.maxHalfYearTrades = 95;
-  d.confirmCount = 0;
-  d.needSignFor = true;
-  d.needChat = false;
-  d.regionMask = "100000000000000000000000000000000";
-  d.shopName = Gbk("天猫旗舰店");
-  d.picture1Name = "20260409101112_138001.jpeg";
-  d.picture2Name = "";
-  d.enterWay = Gbk("搜索 店名:好店");
-  d.comment = Gbk("好评<b>");
-  d.taskCount = 3;
-  d.taskIntervalSec = 600;
-  d.acceptedCount = 2;
-  d.setId = 501;
-  d.principal = 88.8;
-  d.noExpertAccounts = true;
-  d.accountIntervalDays = 12;
-  d.createdAt = "2026-04-09 10:11:12";
-  d.endedAt = "";
-  d.status = 1;
-  d.commissionPart1 = 7.5;
-  d.commissionPart2 = 1.1;
-  d.buyerIntervalDays = 25;
-  d.platformAdvance = true;
-  d.orderKind = 17;
-  d.otherShops = 12;
-  d.otherShopSeconds = 40;
-  d.product1Minutes = 14;
-  d.product2Minutes = 2;
-  d.product3Minutes = 13;
-  d.product4Minutes = 0;
-  d.product5Minutes = 10;
-  d.autoRepublish = false;
-  d.linkedShops = true;
-  d.listPrice = 0;
-  d.sex = 2;
-  return d;
-}
-
 TEST(TaskSetDetail, FillsEveryControl) {
-  const DetailView view = DetailViewOf(Detail());
+  const DetailView view = DetailViewOf(SampleTaskSetDetail());
   EXPECT_EQ(view.levels, ShopPlatform::TaobaoTmall);
   const auto items = AsMap(view.items);
   EXPECT_EQ(items, (std::map<std::string, int>{{"Combo5SmallClass", 1}, {"Combo5SmallClassMax", 5}, {"Combo5Sex", 2}}));
@@ -264,7 +216,7 @@ TEST(TaskSetDetail, FillRules) {
                 {12, "Op5TelOrder", true, false},  {20, "Op5TelOrder", false, true},
                 {0, nullptr, false, false},         {3, nullptr, false, false}};
   for (const Case& c : orders) {
-    QueryTaskSetDetailRcv d = Detail();
+    QueryTaskSetDetailRcv d = SampleTaskSetDetail();
     d.orderKind = c.orderKind;
     const auto options = AsMap(DetailViewOf(d).options);
     for (const char* name : {"Op5CptOrder", "Op5LongOrder", "Op5TelOrder"}) {
@@ -275,7 +227,7 @@ TEST(TaskSetDetail, FillRules) {
   }
   const std::pair<int32_t, const char*> stores[] = {{0, "淘宝店"}, {1, "天猫店"}, {2, "京东店"}, {3, ""}};
   for (const auto& [type, name] : stores) {
-    QueryTaskSetDetailRcv d = Detail();
+    QueryTaskSetDetailRcv d = SampleTaskSetDetail();
     d.storeType = type;
     const DetailView view = DetailViewOf(d);
     EXPECT_EQ(AsMap(view.texts).at("Ed5StoreType"), name) << type;
@@ -283,7 +235,7 @@ TEST(TaskSetDetail, FillRules) {
   }
   const std::pair<int32_t, const char*> statuses[] = {{1, "发布中"}, {2, "已结束"}, {0, ""}};
   for (const auto& [status, name] : statuses) {
-    QueryTaskSetDetailRcv d = Detail();
+    QueryTaskSetDetailRcv d = SampleTaskSetDetail();
     d.status = status;
     EXPECT_EQ(AsMap(DetailViewOf(d).texts).at("Ed5Status"), name);
   }
@@ -291,7 +243,7 @@ TEST(TaskSetDetail, FillRules) {
       {"", "无要求"}, {std::string(33, '0'), "无要求"}, {std::string(32, '0') + "1", "有要求"}, {"0", "有要求"}};
   for (const auto& [mask, text] : masks) EXPECT_EQ(RegionRequirement(mask), text) << mask;
   // Commission parts are summed in cents: 0.1 + 0.2 shows 0.30; NaN counts as nothing.
-  QueryTaskSetDetailRcv d = Detail();
+  QueryTaskSetDetailRcv d = SampleTaskSetDetail();
   d.commissionPart1 = 0.1;
   d.commissionPart2 = 0.2;
   EXPECT_EQ(AsMap(DetailViewOf(d).texts).at("Ed5Commission"), "0.30");
@@ -330,7 +282,7 @@ TEST(TaskSetCopy, Mapping) {
   review.followUpReview = true;
   review.followUpDays = 3;
   review.followUpText = Gbk("追评好");
-  const PublishCopy copy = CopyConditions(Detail(), review);
+  const PublishCopy copy = CopyConditions(SampleTaskSetDetail(), review);
   EXPECT_EQ(copy.storeType, 1);
   EXPECT_EQ(copy.orderType, 1);
   EXPECT_EQ(copy.regionMask, "100000000000000000000000000000000");
@@ -360,13 +312,13 @@ TEST(TaskSetCopy, Mapping) {
 TEST(TaskSetCopy, OrderTypesAndBounds) {
   const std::pair<int32_t, int> orders[] = {{1, 1}, {9, 1}, {17, 1}, {2, 2}, {4, 4}, {12, 4}, {20, 4}, {0, 0}, {7, 0}};
   for (const auto& [kind, type] : orders) {
-    QueryTaskSetDetailRcv d = Detail();
+    QueryTaskSetDetailRcv d = SampleTaskSetDetail();
     d.orderKind = kind;
     EXPECT_EQ(CopyConditions(d, {}).orderType, type) << kind;
   }
   // Values outside every combo stay indexes the window checks against the combo (it leaves the
   // combo unchanged); the mapping itself never wraps.
-  QueryTaskSetDetailRcv d = Detail();
+  QueryTaskSetDetailRcv d = SampleTaskSetDetail();
   d.linkCount = 0;
   d.otherShopSeconds = 5;
   d.product1Minutes = 10;

@@ -1,5 +1,8 @@
 #include "client/ui/pages/page_controller_win.h"
 #include "client/ui/pages/system_messages_win.h"
+#include "client/ui/pages/task_set_detail_page_win.h"
+#include "client/ui/pages/task_sets_page_win.h"
+#include "client/ui/pages/tasks_page_win.h"
 
 namespace yy::client {
 
@@ -7,6 +10,9 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   std::vector<std::unique_ptr<PageController>> pages;
   // One line per page group: pages.push_back(std::make_unique<CPublishPage>(host));
   pages.push_back(std::make_unique<CSystemMessages>(host));
+  pages.push_back(std::make_unique<CTaskSetsPage>(host));
+  pages.push_back(std::make_unique<CTasksPage>(host));
+  pages.push_back(std::make_unique<CTaskSetDetailPage>(host));
   return pages;
 }
 
