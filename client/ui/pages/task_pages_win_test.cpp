@@ -312,6 +312,13 @@ TEST_F(TaskPagesTest, StatusPushesRequeryThePageThatShows) {
 }
 
 TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
+  // Picture 1 is on disk already (any picture file will do), picture 2 is not.
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(fake.ProgramFolder()) / L".." / L"pis" / L"20260409";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(fake.ProgramFolder()) / L".." / L"skinsaler" / L"logo56.png",
+                folder / L"20260409101112_138001.jpeg", fs::copy_options::overwrite_existing);
+  fs::remove(folder / L"20260409101112_2.jpeg");
   QueryTaskSetDetailRcv sample = SampleTaskSetDetail();
   sample.picture2Name = "20260409101112_2.jpeg";
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(sample));
@@ -333,10 +340,10 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   EXPECT_EQ(Combo(L"Combo5Sex")->GetCurSel(), 2);
   auto* picture = static_cast<DuiLib::CButtonUI*>(pm().FindControl(L"Btn5Pic1")->GetInterface(L"Button"));
   EXPECT_EQ(picture->GetNormalImage(), L"..\\pis\\20260409\\20260409101112_138001.jpeg");
-  // Both pictures are missing here: each is asked for once, on the picture connection.
+  // Only the missing picture is asked for, once, on the picture connection.
   std::vector<std::string> asked;
   for (const auto& m : fake.sentPictures) asked.push_back(static_cast<const DownloadPicSnd&>(*m).pictureName);
-  EXPECT_EQ(asked, (std::vector<std::string>{"20260409101112_138001.jpeg", "20260409101112_2.jpeg"}));
+  EXPECT_EQ(asked, std::vector<std::string>{"20260409101112_2.jpeg"});
 
   auto shaitu = std::make_unique<QueryShaituInfoRcv>();
   shaitu->followUpReview = true;
@@ -358,6 +365,9 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   Deliver(hwnd, 55, std::move(text));
   EXPECT_EQ(Text(L"Re5Comment1"), L"追评：很好用");
   Shot(L"page05_tasksetdetail");
+  auto* scroll = static_cast<DuiLib::CContainerUI*>(pm().FindControl(L"VLay5Detail")->GetInterface(L"Container"));
+  scroll->SetScrollPos(scroll->GetScrollRange());
+  Shot(L"page05_tasksetdetail_review");
 
   // Nobody asked for these: ignored.
   auto stray = std::make_unique<QueryShaituInfoRcv>();
