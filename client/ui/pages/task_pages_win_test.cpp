@@ -316,8 +316,9 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(fake.ProgramFolder()) / L".." / L"pis" / L"20260409";
   fs::create_directories(folder);
+  fs::remove(folder / L"20260409101112_138001.jpeg");
   fs::copy_file(fs::path(fake.ProgramFolder()) / L".." / L"skinsaler" / L"logo56.png",
-                folder / L"20260409101112_138001.jpeg", fs::copy_options::overwrite_existing);
+                folder / L"20260409101112_138001.jpeg");
   fs::remove(folder / L"20260409101112_2.jpeg");
   QueryTaskSetDetailRcv sample = SampleTaskSetDetail();
   sample.picture2Name = "20260409101112_2.jpeg";
