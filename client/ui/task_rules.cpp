@@ -1,5 +1,7 @@
 #include "client/ui/task_rules.h"
 
+#include <map>
+
 #include "base/text.h"
 #include "client/net/picture_store.h"
 #include "client/ui/form_values.h"
@@ -24,6 +26,21 @@ std::string CommissionSum(double part1, double part2) {
 std::string PictureOrNothing(const std::string& name) { return IsTaskPictureName(name) ? name : std::string(); }
 
 bool Collects(int32_t value) { return value < 10; }
+
+// The fixed names of the list cells in GBK, converted once.
+const std::string& GbkText(const std::string& utf8) {
+  static const std::map<std::string, std::string> names = [] {
+    std::map<std::string, std::string> m;
+    for (const char* name : {"待匹配", "未开始", "进行中", "已付款", "已评价", "已取消", "已追评", "鹬鹬特价", "纠结电脑",
+                             "纠结手机", "电脑单", "远程单", "手机单", "发布中", "已结束", "取消"}) {
+      m.emplace(name, Utf8ToGbkLossy(name));
+    }
+    return m;
+  }();
+  static const std::string none;
+  auto it = names.find(utf8);
+  return it == names.end() ? none : it->second;
+}
 
 }  // namespace
 
@@ -63,34 +80,43 @@ std::vector<RowCell> TaskSetCells(int index, const protocol::TaskSetRecord& set)
   return {
       {Number(index)},
       {Number(set.setId), kOpenSetDetail},
-      {Utf8(set.sellerName)},
-      {Money(set.totalAmount)},
-      {TaskSetStatusName(set.status)},
+      {set.sellerName},
+      {FormatYuan(set.totalAmount)},
+      {GbkText(TaskSetStatusName(set.status))},
       {Number(set.taskTotal), kShowSetTasks},
       {count(set.doneCount)},
       {count(set.cancelledCount)},
       {count(set.runningCount)},
       {count(set.remainingCount)},
-      {Utf8(set.createdAt)},
-      set.status == 1 ? RowCell{"取消", kCancelSet} : RowCell{},
-      {Utf8(set.endReason)},
+      {set.createdAt},
+      set.status == 1 ? RowCell{GbkText("取消"), kCancelSet} : RowCell{},
+      {set.endReason},
   };
 }
 
-std::vector<RowCell> TaskCells(int index, const protocol::TaskRecord& task) {
-  return {
-      {Number(index)},
-      {Number(task.taskId), kOpenTaskChat},
-      {Utf8(task.sellerId), kCopySellerId},
-      {Utf8(task.workerAccount), kCopyWorkerAccount},
-      {TaskStatusName(task.status)},
-      {TimeTail(task.createdAt)},
-      {TimeTail(task.endedAt)},
-      {MaskedBuyer(task.buyer)},
-      {Utf8(task.cancelledBy)},
-      {TaskTypeName(task.orderKind)},
-      {Utf8(task.remark)},
+void TaskCellsInto(int index, const protocol::TaskRecord& task, std::vector<RowCell>& cells) {
+  cells.resize(11);
+  const auto set = [&cells](size_t column, std::string_view text, int action = -1) {
+    cells[column].text.assign(text.data(), text.size());
+    cells[column].action = action;
   };
+  set(0, Number(index));
+  set(1, Number(task.taskId), kOpenTaskChat);
+  set(2, task.sellerId, kCopySellerId);
+  set(3, task.workerAccount, kCopyWorkerAccount);
+  set(4, GbkText(TaskStatusName(task.status)));
+  set(5, GbkLastChars(task.createdAt, kTimeTail));
+  set(6, GbkLastChars(task.endedAt, kTimeTail));
+  set(7, GbkMask(task.buyer, 8, 3, "*******"));
+  set(8, task.cancelledBy);
+  set(9, GbkText(TaskTypeName(task.orderKind)));
+  set(10, task.remark);
+}
+
+std::vector<RowCell> TaskCells(int index, const protocol::TaskRecord& task) {
+  std::vector<RowCell> cells;
+  TaskCellsInto(index, task, cells);
+  return cells;
 }
 
 std::unique_ptr<protocol::QueryTaskSetSnd> TaskSetQuery(int32_t userId, const std::string& accountName,

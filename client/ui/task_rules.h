@@ -30,7 +30,8 @@ std::string TimeTail(std::string_view gbk);
 std::string MaskedBuyer(std::string_view gbk);
 
 // ---- Rows ----
-// One cell: text, and the link's action (-1 for plain text).
+// One cell: its text in GBK, as the server's texts come (lists are long: each cell is converted
+// once, for display), and the link's action (-1 for plain text).
 struct RowCell {
   std::string text;
   int action = -1;
@@ -42,6 +43,8 @@ enum TaskAction { kOpenTaskChat = 0, kCopySellerId = 1, kCopyWorkerAccount = 2 }
 // The 13 cells of a task-set row and the 11 cells of a task row; `index` is the row number.
 std::vector<RowCell> TaskSetCells(int index, const protocol::TaskSetRecord& set);
 std::vector<RowCell> TaskCells(int index, const protocol::TaskRecord& task);
+// The same into `cells`, reusing its strings: a long list fills without allocating per cell.
+void TaskCellsInto(int index, const protocol::TaskRecord& task, std::vector<RowCell>& cells);
 
 // ---- Queries ----
 struct TaskSetFilter {

@@ -89,12 +89,12 @@ TEST(TaskRows, TaskSetCells) {
       {"2026-04-09 10:11:12", -1}, {"取消", kCancelSet}, {"无", -1}};
   ASSERT_EQ(cells.size(), expected.size());
   for (size_t i = 0; i < cells.size(); ++i) {
-    EXPECT_EQ(cells[i].text, expected[i].first) << i;
+    EXPECT_EQ(GbkToUtf8Lossy(cells[i].text), expected[i].first) << i;
     EXPECT_EQ(cells[i].action, expected[i].second) << i;
   }
   set.status = 2;
   const std::vector<RowCell> ended = TaskSetCells(0, set);
-  EXPECT_EQ(ended[4].text, "已结束");
+  EXPECT_EQ(ended[4].text, Gbk("已结束"));
   EXPECT_EQ(ended[11].text, "");
   EXPECT_EQ(ended[11].action, -1);
 }
@@ -118,7 +118,7 @@ TEST(TaskRows, TaskCells) {
       {"发布者", -1}, {"纠结手机", -1},     {"r", -1}};
   ASSERT_EQ(cells.size(), expected.size());
   for (size_t i = 0; i < cells.size(); ++i) {
-    EXPECT_EQ(cells[i].text, expected[i].first) << i;
+    EXPECT_EQ(GbkToUtf8Lossy(cells[i].text), expected[i].first) << i;
     EXPECT_EQ(cells[i].action, expected[i].second) << i;
   }
 }

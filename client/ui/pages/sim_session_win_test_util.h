@@ -67,6 +67,7 @@ class SimServices : public FakeServices {
         [this](uint8_t* body, size_t length) {
           if (onFrame) onFrame();
           dispatcher_->DispatchMain(body, length);
+          if (onDispatched) onDispatched();
         },
         [] {});
   }
@@ -88,6 +89,8 @@ class SimServices : public FakeServices {
 
   // Called on the receive thread when a whole frame has arrived, before it is decoded.
   std::function<void()> onFrame;
+  // Called on the receive thread once that frame is decoded and posted.
+  std::function<void()> onDispatched;
 
  private:
   net::SocketLibrary sockets_;

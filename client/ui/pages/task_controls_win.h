@@ -16,10 +16,39 @@ inline std::wstring WideUtf8(const std::string& utf8) { return Utf8ToWide(utf8).
 // Control names in the portable tables are ASCII.
 inline std::wstring WideName(const char* name) { return std::wstring(name, name + std::char_traits<char>::length(name)); }
 
+// GBK list text for display: one conversion pass (a GBK byte never makes more than one UTF-16
+// unit), as lists convert tens of thousands of cells at a time.
+// `out` keeps its capacity from row to row.
+inline void WideCellInto(const std::string& gbk, std::wstring& out) {
+  out.resize(gbk.size() <= 0x7FFFFFFF ? gbk.size() : 0);
+  size_t ascii = 0;
+  while (ascii < out.size() && static_cast<unsigned char>(gbk[ascii]) < 0x80) {
+    out[ascii] = static_cast<wchar_t>(gbk[ascii]);
+    ++ascii;
+  }
+  if (ascii == out.size()) return;  // numbers, times, most names: no conversion needed
+  const int n = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), out.data(),
+                                    static_cast<int>(out.size()));
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+inline std::wstring WideCell(const std::string& gbk) {
+  std::wstring out;
+  WideCellInto(gbk, out);
+  return out;
+}
+
+inline void ToListCellsInto(const std::vector<RowCell>& cells, std::vector<ListCell>& out) {
+  out.resize(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    WideCellInto(cells[i].text, out[i].text);
+    out[i].action = cells[i].action;
+  }
+}
+
 inline std::vector<ListCell> ToListCells(const std::vector<RowCell>& cells) {
   std::vector<ListCell> out;
-  out.reserve(cells.size());
-  for (const RowCell& cell : cells) out.push_back(ListCell{WideUtf8(cell.text), cell.action});
+  ToListCellsInto(cells, out);
   return out;
 }
 

@@ -68,8 +68,12 @@ void CTasksPage::Fill(const QueryTaskRcv& reply) {
     return;
   }
   list_.Clear();
+  std::vector<RowCell> cells;
+  std::vector<ListCell> shown;
   for (size_t i = 0; i < reply.tasks.size(); ++i) {
-    list_.Add(reply.tasks[i], ToListCells(TaskCells(static_cast<int>(i), reply.tasks[i])));
+    TaskCellsInto(static_cast<int>(i), reply.tasks[i], cells);
+    ToListCellsInto(cells, shown);
+    list_.Add(reply.tasks[i], shown);
   }
 }
 
