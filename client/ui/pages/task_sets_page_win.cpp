@@ -54,7 +54,7 @@ void CTaskSetsPage::Fill(const QueryTaskSetRcv& reply) {
 bool CTaskSetsPage::OnListLink(const std::wstring& list, int row, int link) {
   if (list != L"tasksetlist") return false;
   const auto target = list_.Link(row, link);
-  if (!target) return true;
+  if (!target) return false;  // not a row of ours: nothing to act on
   const TaskSetRecord set = *target->record;  // the list may be refilled below
   switch (target->action) {
     case kOpenSetDetail: {

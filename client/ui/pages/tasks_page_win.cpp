@@ -80,7 +80,7 @@ void CTasksPage::Fill(const QueryTaskRcv& reply) {
 bool CTasksPage::OnListLink(const std::wstring& list, int row, int link) {
   if (list != L"tasklist") return false;
   const auto target = list_.Link(row, link);
-  if (!target) return true;
+  if (!target) return false;  // not a row of ours: nothing to act on
   const TaskRecord& task = *target->record;
   switch (target->action) {
     case kOpenTaskChat: {
