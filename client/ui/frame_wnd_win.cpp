@@ -93,27 +93,12 @@ bool CFrameWindowWnd::updateWindowOpen() const { return update_ && IsWindow(upda
 void CFrameWindowWnd::OnCreate() {
   m_pm.AddPreMessageFilter(this);
   if (!BuildSkin(L"main.xml")) return;
-  SetEnabled(L"BtnPublish", true);
-  SetVisible(L"BtnCancelPublish", false);
   announcementLabel_ = Find(L"LabelUI57");
   if (announcementLabel_) SetAnnouncement(announcementLabel_->GetText());
   currentNavButton_ = Find(L"BtnPublishMg");
   if (currentNavButton_) currentNavButton_->SetEnabled(false);
   ShowLink(L"BtnWeb", L"<a href=\"推广制度\">推广制度</a>");
   ShowLink(L"BtnQQ", L"<a href=\"QQ客服\">QQ客服</a>");
-  const struct {
-    const wchar_t* name;
-    const wchar_t* tip;
-  } tips[] = {
-      {L"Op0Link", L"选中后小号和买家间隔针对商家平台账号而言，不选则针对卖家单个店铺而言(多个店铺时可能会匹配到同一刷手或者小号)"},
-      {L"ComboConnCount", L"2链接将增加2块佣金"},
-      {L"EdTotalMoney", L"本金超过(等于)一次200浮动佣金增加1块，如199加0,200加1,400加2"},
-      {L"Ed0Yongjin", L"冻结最大基本佣金，实际扣费以匹配到的小号等级为准"},
-      {L"Ed0YongjinFloat", L"浮动佣金跟本金，平台垫付，浏览时长相关"},
-  };
-  for (const auto& t : tips) {
-    if (CControlUI* control = Find(t.name)) control->SetToolTip(t.tip);
-  }
   pages_ = CreatePageControllers(*this);
   for (auto& page : pages_) page->OnCreate();
   m_pm.SetTimer(m_pm.GetRoot(), kTimerPreview, 1000);
@@ -503,8 +488,6 @@ void CFrameWindowWnd::OnLogin(const LoginRcv& reply) {
 
 void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   if (reply.result != 0) return;
-  SetEnabled(L"BtnPublish", true);
-  SetText(L"BtnPublish", L"发布");
   account_.accountName = reply.accountName;
   account_.displayName = reply.displayName;
   account_.balance = reply.balance;
@@ -538,9 +521,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   swprintf(date, 32, L"%04d-%02d-%02d", reply.serverYear, reply.serverMonth, reply.serverDay);
   for (const wchar_t* edit : {L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
 
-  for (const wchar_t* combo : {L"ComboSmallClass", L"ComboSmallClassMax"})
-    FillLevelCombo(combo, ShopPlatform::TaobaoTmall, account_.surchargeTaobao);
-
   if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
   ShowMoney();
   SetText(L"LblUsername", Wide(account_.displayName));
@@ -561,25 +541,7 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
     mac->macAddress = adapter;
     services_.Enqueue(std::move(mac));
   }
-  auto addresses = std::make_unique<SetAddrSnd>();
-  addresses->userId = services_.UserId();
-  addresses->operation = SetAddrSnd::kQuery;
-  addresses->phone = account_.phone;
-  services_.Enqueue(std::move(addresses));
   for (auto& page : pages_) page->OnSessionData(reply);
-}
-
-void CFrameWindowWnd::FillLevelCombo(const wchar_t* name, ShopPlatform platform, double addend) {
-  CControlUI* control = Find(name);
-  auto* combo = control ? static_cast<DuiLib::CComboUI*>(control->GetInterface(L"Combo")) : nullptr;
-  if (!combo) return;
-  combo->RemoveAll();
-  for (const std::string& item : WorkerLevelItems(platform, addend)) {
-    auto* element = new DuiLib::CListLabelElementUI();
-    element->SetText(Utf8ToWide(item).value_or(L""));
-    combo->Add(element);
-  }
-  combo->SelectItem(DefaultWorkerLevel(platform), false, false);
 }
 
 void CFrameWindowWnd::SetNetStatus(const wchar_t* text, DWORD colour) {

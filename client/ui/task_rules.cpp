@@ -3,7 +3,8 @@
 #include <map>
 
 #include "base/text.h"
-#include "client/net/picture_store.h"
+#include "client/ui/address/province_mask.h"
+#include "client/ui/pictures/picture_rules.h"
 #include "client/ui/form_values.h"
 
 namespace yy::client {
@@ -23,7 +24,7 @@ std::string CommissionSum(double part1, double part2) {
   return Utf8(FormatCents(sum));
 }
 
-std::string PictureOrNothing(const std::string& name) { return IsTaskPictureName(name) ? name : std::string(); }
+std::string PictureOrNothing(const std::string& name) { return IsPlainPictureName(name) ? name : std::string(); }
 
 bool Collects(int32_t value) { return value < 10; }
 
@@ -145,17 +146,6 @@ std::unique_ptr<protocol::QueryTaskSnd> TaskQuery(int32_t userId, const std::str
   return query;
 }
 
-bool IsTaskPictureName(const std::string& gbk) {
-  return GbkCharCount(gbk) >= 9 && net::IsPlainFileName(gbk) && net::IsPlainFileName(GbkFirstChars(gbk, 8));
-}
-
-std::string TaskPicturePath(const std::string& gbk) {
-  if (!IsTaskPictureName(gbk)) return "";
-  return "..\\pis\\" + Utf8(GbkFirstChars(gbk, 8)) + "\\" + Utf8(gbk);
-}
-
-bool DownloadOnMainChannel(const std::string& gbk) { return GbkFirstChars(gbk, 8) <= "20150411"; }
-
 OrderOption OrderOptionOf(int32_t orderKind) {
   switch (orderKind & ~(kSpecialPrice | kHesitation)) {
     case 1: return OrderOption::Pc;
@@ -166,10 +156,6 @@ OrderOption OrderOptionOf(int32_t orderKind) {
 }
 
 int32_t WithoutNoCollect(int32_t value) { return value >= 10 ? value - 10 : value; }
-
-std::string RegionRequirement(const std::string& mask) {
-  return mask.empty() || mask == std::string(33, '0') ? "无要求" : "有要求";
-}
 
 DetailView DetailViewOf(const protocol::QueryTaskSetDetailRcv& d) {
   DetailView view;
@@ -230,7 +216,7 @@ DetailView DetailViewOf(const protocol::QueryTaskSetDetailRcv& d) {
       {"Ed5Baby5Time", Number(WithoutNoCollect(products[4]))},
       {"Re5EnterWay", Utf8(d.enterWay)},
       {"Re5Comment", Utf8(d.comment)},
-      {"Lbl5Addr", RegionRequirement(d.regionMask)},
+      {"Lbl5Addr", RegionRequirementText(d.regionMask)},
   };
   view.picture1 = PictureOrNothing(d.picture1Name);
   view.picture2 = PictureOrNothing(d.picture2Name);
@@ -257,73 +243,57 @@ ControlTexts ReviewTexts(const ReviewState& review) {
           {"Re5Comment1", Utf8(review.followUpText)}};
 }
 
-PublishCopy CopyConditions(const protocol::QueryTaskSetDetailRcv& d, const ReviewState& review) {
-  const DetailView view = DetailViewOf(d);
-  PublishCopy copy;
-  copy.storeType = d.storeType;
-  copy.items = {
-      {"ComboSmallClass", d.minLevel},
-      {"ComboSmallClassMax", d.maxLevel},
-      {"ComboSex", d.sex},
-      {"ComboConnCount", d.linkCount - 1},
-      {"Combo0StoreCount", WithoutNoCollect(d.otherShops)},
-      {"Combo0StoreTime", d.otherShopSeconds / 10 - 1},
-      {"Combo0Baby1Time", WithoutNoCollect(d.product1Minutes) - 1},
-      {"Combo0Baby2Time", WithoutNoCollect(d.product2Minutes)},
-      {"Combo0Baby3Time", WithoutNoCollect(d.product3Minutes)},
-      {"Combo0Baby4Time", WithoutNoCollect(d.product4Minutes)},
-      {"Combo0Baby5Time", WithoutNoCollect(d.product5Minutes)},
-  };
-  // Page-5 option → its page-0 twin.
-  static const struct {
-    const char* from;
-    const char* to;
-  } kTwins[] = {
-      {"Op5TrueName", "OpTrueName"}, {"Op5Accept", "OpAccept"},       {"Op5NeedChat", "OpNeedChat"},
-      {"Op5OpenStore", "OpOpenStore"}, {"Op5SysPay", "OpSysPay"},     {"Op5NeedSH", "OpNeedSH"},
-      {"Op5AutoRep", "Op0AutoRep"},  {"Op5CptOrder", "Op0CptOrder"}, {"Op5LongOrder", "Op0LongOrder"},
-      {"Op5TelOrder", "Op0TelOrder"}, {"Op5Link", "Op0Link"},         {"Op5ScBaby1", "OpScBaby1"},
-      {"Op5ScBaby2", "OpScBaby2"},   {"Op5ScBaby3", "OpScBaby3"},     {"Op5ScBaby4", "OpScBaby4"},
-      {"Op5ScBaby5", "OpScBaby5"},   {"Op5ScStore", "OpScStore"},     {"Op5Jiujie", "Op0Jiujie"},
-  };
-  for (const auto& twin : kTwins) {
-    for (const auto& [name, selected] : view.options) {
-      if (std::string_view(name) == twin.from) copy.options.emplace_back(twin.to, selected);
-    }
+PublishForm PublishFormOf(const protocol::QueryTaskSetDetailRcv& d, const ReviewState& review) {
+  PublishForm f;
+  f.storeType = d.storeType;
+  f.linkIndex = d.linkCount - 1;
+  f.minLevel = d.minLevel;
+  f.maxLevel = d.maxLevel;
+  f.sex = d.sex;
+  f.needRealName = d.needRealName;
+  f.needSignFor = d.needSignFor;
+  f.needChat = d.needChat;
+  f.noExpertAccounts = d.noExpertAccounts;
+  f.linkedShops = d.linkedShops;
+  f.regTime = Number(d.minRegMonths);
+  f.weekCount = Number(d.maxWeekTrades);
+  f.monthCount = Number(d.maxMonthTrades);
+  f.halfCount = Number(d.maxHalfYearTrades);
+  f.accountInterval = Number(d.accountIntervalDays);
+  f.buyerInterval = Number(d.buyerIntervalDays);
+  f.regionMask = d.regionMask;
+  f.storeName = d.shopName;
+  f.principal = "0";
+  f.taskCount = Number(d.taskCount);
+  f.taskInterval = Number(d.taskIntervalSec / 60);
+  f.otherShops = WithoutNoCollect(d.otherShops);
+  f.otherShopSeconds = d.otherShopSeconds;
+  const int32_t products[5] = {d.product1Minutes, d.product2Minutes, d.product3Minutes, d.product4Minutes,
+                               d.product5Minutes};
+  for (size_t i = 0; i < 5; ++i) {
+    f.productMinutes[i] = WithoutNoCollect(products[i]);
+    f.collectProduct[i] = Collects(products[i]);
   }
-  copy.options.emplace_back("OpZhuiping", review.followUpReview);
-  copy.options.emplace_back("OpShaitu", review.pictureReview);
-
-  copy.texts = {
-      {"EdRegTime", Number(d.minRegMonths)},
-      {"EdSmallJiange", Number(d.accountIntervalDays)},
-      {"EdBuyerJiange", Number(d.buyerIntervalDays)},
-      {"EdtZhuiDate", Number(static_cast<uint32_t>(review.followUpDays))},
-      {"EdWeekCount", Number(d.maxWeekTrades)},
-      {"EdMonthCount", Number(d.maxMonthTrades)},
-      {"EdHalfCount", Number(d.maxHalfYearTrades)},
-      {"EdTaskCount", Number(d.taskCount)},
-      {"Ed0Yongjin", CommissionSum(d.commissionPart1, d.commissionPart2)},
-      {"EdStoreName", Utf8(d.shopName)},
-      {"EdOldMoney", Money(d.listPrice)},
-      {"ReEnterWay", Utf8(d.enterWay)},
-      {"ReComment", Utf8(d.comment)},
-      {"ReComment1", Utf8(review.followUpText)},
-      {"Lbl0Addr", RegionRequirement(d.regionMask)},
-      // The principal is typed again on purpose: a copied set must not spend money unasked.
-      {"EdTotalMoney", "0"},
-      {"EdTaskJiange", Number(d.taskIntervalSec / 60)},
-  };
+  f.collectStore = Collects(d.otherShops);
+  f.platformAdvance = d.platformAdvance;
+  f.specialPrice = (d.orderKind & kSpecialPrice) != 0;
+  f.hesitation = (d.orderKind & kHesitation) != 0;
+  f.listPrice = FormatYuan(d.listPrice);
   switch (OrderOptionOf(d.orderKind)) {
-    case OrderOption::Pc: copy.orderType = 1; break;
-    case OrderOption::Remote: copy.orderType = 2; break;
-    case OrderOption::Phone: copy.orderType = 4; break;
-    case OrderOption::None: copy.orderType = 0; break;
+    case OrderOption::Remote: f.orderType = kOrderRemote; break;
+    case OrderOption::Phone: f.orderType = kOrderPhone; break;
+    default: f.orderType = kOrderPc; break;
   }
-  copy.regionMask = d.regionMask;
-  copy.picture1Name = view.picture1;
-  copy.picture2Name = view.picture2;
-  return copy;
+  f.autoRepublish = d.autoRepublish;
+  f.enterWay = d.enterWay;
+  f.comment = d.comment;
+  f.followUp = review.followUpReview;
+  f.followUpDays = Number(static_cast<uint32_t>(review.followUpDays));
+  f.followUpComment = review.followUpText;
+  f.pictureReview = review.pictureReview;
+  f.picture1Name = PictureOrNothing(d.picture1Name);
+  f.picture2Name = PictureOrNothing(d.picture2Name);
+  return f;
 }
 
 }  // namespace yy::client

@@ -14,6 +14,7 @@
 
 #include "client/protocol/replies.h"
 #include "client/protocol/requests.h"
+#include "client/ui/publish/publish_form.h"
 #include "client/ui/publish_rules.h"
 
 namespace yy::client {
@@ -66,18 +67,6 @@ struct TaskFilter {
 std::unique_ptr<protocol::QueryTaskSnd> TaskQuery(int32_t userId, const std::string& accountName,
                                                   const TaskFilter& filter);
 
-// ---- Pictures ----
-// True for a task picture name that may become a file path or a download request: a plain
-// file name of at least 9 characters whose first 8 (its folder) are a plain name too.
-bool IsTaskPictureName(const std::string& gbk);
-// "..\pis\" + first 8 characters + "\" + name, relative to the program folder; empty for a name
-// that IsTaskPictureName refuses.
-std::string TaskPicturePath(const std::string& gbk);
-
-// Old pictures (dated up to 20150411) are served by the main connection, newer ones by the
-// picture connection.
-bool DownloadOnMainChannel(const std::string& gbk);
-
 // ---- Task-set detail ----
 enum class OrderOption { None, Pc, Remote, Phone };
 // The order option of an order kind (its flags 8 and 16 aside).
@@ -95,7 +84,7 @@ struct DetailView {
   ControlItems items;                               // combo item indexes
   ControlFlags options;                             // option controls, selected or not
   ControlTexts texts;                               // edits, rich edits, labels
-  std::string picture1;                             // GBK names to show; empty: no picture
+  std::string picture1;                             // plain picture names; empty: no picture
   std::string picture2;
 };
 DetailView DetailViewOf(const protocol::QueryTaskSetDetailRcv& detail);
@@ -113,20 +102,9 @@ ReviewState ReviewStateOf(const protocol::QueryShaituInfoRcv& reply);
 ControlFlags ReviewOptions(const ReviewState& review);
 ControlTexts ReviewTexts(const ReviewState& review);
 
-// The publish form filled from a task set, for publishing it again.
-struct PublishCopy {
-  int storeType = 0;  // ComboStoreType item; applied first, as it switches the form's platform
-  ControlItems items;
-  ControlFlags options;
-  ControlTexts texts;
-  int orderType = 0;  // 1, 2 or 4: the order button to apply last; 0 for none
-  std::string regionMask;
-  std::string picture1Name;  // GBK; empty when the set has no usable picture
-  std::string picture2Name;
-};
-PublishCopy CopyConditions(const protocol::QueryTaskSetDetailRcv& detail, const ReviewState& review);
-
-// "无要求" for no region requirement (empty or all 33 provinces allowed), else "有要求".
-std::string RegionRequirement(const std::string& mask);
+// The publish form filled from a task set and its review, for publishing it again: every
+// condition as published, but no principal (typed again on purpose, so a copied set spends no
+// money unasked) and no review pictures (chosen again).
+PublishForm PublishFormOf(const protocol::QueryTaskSetDetailRcv& detail, const ReviewState& review);
 
 }  // namespace yy::client

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <map>
 
@@ -152,29 +153,6 @@ TEST(TaskQueries, TaskFilters) {
   EXPECT_EQ(query->page, 1);
 }
 
-TEST(TaskPictures, Names) {
-  const std::pair<std::string, bool> cases[] = {
-      {"20260409101112_138001.jpeg", true},
-      {Gbk("20260409101112_上海小店.jpeg"), true},
-      {"20260409", false},  // 8 characters: no file after the folder
-      {"", false},
-      {"../../../x.jpeg", false},
-      {"2026..09_a.jpeg", false},
-      {"20260409\\..\\x.jpeg", false},
-      {"C:/Windows/x.jpeg", false},
-      {"2026040/\\abc.jpeg", false},
-      {"20260409a<b.jpeg", false},
-      {"20260409ab.jpeg ", false},
-      {std::string("20260409\x01x.jpeg"), false},
-  };
-  for (const auto& [name, ok] : cases) EXPECT_EQ(IsTaskPictureName(name), ok) << name;
-  EXPECT_EQ(TaskPicturePath("20260409101112_1.jpeg"), "..\\pis\\20260409\\20260409101112_1.jpeg");
-  EXPECT_EQ(TaskPicturePath("../x/../../evil.jpeg"), "");
-  EXPECT_TRUE(DownloadOnMainChannel("20150411_1.jpeg"));
-  EXPECT_TRUE(DownloadOnMainChannel("20141231_1.jpeg"));
-  EXPECT_FALSE(DownloadOnMainChannel("20150412_1.jpeg"));
-}
-
 TEST(TaskSetDetail, FillsEveryControl) {
   const DetailView view = DetailViewOf(SampleTaskSetDetail());
   EXPECT_EQ(view.levels, ShopPlatform::TaobaoTmall);
@@ -239,9 +217,9 @@ TEST(TaskSetDetail, FillRules) {
     d.status = status;
     EXPECT_EQ(AsMap(DetailViewOf(d).texts).at("Ed5Status"), name);
   }
-  const std::pair<std::string, const char*> masks[] = {
-      {"", "无要求"}, {std::string(33, '0'), "无要求"}, {std::string(32, '0') + "1", "有要求"}, {"0", "有要求"}};
-  for (const auto& [mask, text] : masks) EXPECT_EQ(RegionRequirement(mask), text) << mask;
+  QueryTaskSetDetailRcv open = SampleTaskSetDetail();
+  open.regionMask = "";
+  EXPECT_EQ(AsMap(DetailViewOf(open).texts).at("Lbl5Addr"), "无要求");
   // Commission parts are summed in cents: 0.1 + 0.2 shows 0.30; NaN counts as nothing.
   QueryTaskSetDetailRcv d = SampleTaskSetDetail();
   d.commissionPart1 = 0.1;
@@ -280,52 +258,84 @@ TEST(TaskSetDetail, Review) {
 TEST(TaskSetCopy, Mapping) {
   ReviewState review;
   review.followUpReview = true;
+  review.pictureReview = true;
   review.followUpDays = 3;
   review.followUpText = Gbk("追评好");
-  const PublishCopy copy = CopyConditions(SampleTaskSetDetail(), review);
-  EXPECT_EQ(copy.storeType, 1);
-  EXPECT_EQ(copy.orderType, 1);
-  EXPECT_EQ(copy.regionMask, "100000000000000000000000000000000");
-  EXPECT_EQ(copy.picture1Name, "20260409101112_138001.jpeg");
-  EXPECT_EQ(copy.picture2Name, "");
-  const std::map<std::string, int> expectedItems = {
-      {"ComboSmallClass", 1}, {"ComboSmallClassMax", 5}, {"ComboSex", 2},        {"ComboConnCount", 1},
-      {"Combo0StoreCount", 2}, {"Combo0StoreTime", 3},   {"Combo0Baby1Time", 3}, {"Combo0Baby2Time", 2},
-      {"Combo0Baby3Time", 3}, {"Combo0Baby4Time", 0},    {"Combo0Baby5Time", 0}};
-  EXPECT_EQ(AsMap(copy.items), expectedItems);
-  const std::map<std::string, bool> expectedOptions = {
-      {"OpTrueName", true},   {"OpAccept", true},     {"OpNeedChat", false},   {"OpOpenStore", true},
-      {"OpSysPay", true},     {"OpNeedSH", false},    {"Op0AutoRep", false},   {"Op0CptOrder", true},
-      {"Op0LongOrder", false}, {"Op0TelOrder", false}, {"Op0Link", true},       {"OpScBaby1", false},
-      {"OpScBaby2", true},    {"OpScBaby3", false},   {"OpScBaby4", true},     {"OpScBaby5", false},
-      {"OpScStore", false},   {"Op0Jiujie", true},    {"OpZhuiping", true},    {"OpShaitu", false}};
-  EXPECT_EQ(AsMap(copy.options), expectedOptions);
-  const std::map<std::string, std::string> expectedTexts = {
-      {"EdRegTime", "6"},      {"EdSmallJiange", "12"}, {"EdBuyerJiange", "25"}, {"EdtZhuiDate", "3"},
-      {"EdWeekCount", "7"},    {"EdMonthCount", "21"},  {"EdHalfCount", "95"},   {"EdTaskCount", "3"},
-      {"Ed0Yongjin", "8.60"},  {"EdStoreName", "天猫旗舰店"}, {"EdOldMoney", "0.00"},
-      {"ReEnterWay", "搜索 店名:好店"}, {"ReComment", "好评<b>"}, {"ReComment1", "追评好"},
-      {"Lbl0Addr", "有要求"},  {"EdTotalMoney", "0"},   {"EdTaskJiange", "10"}};
-  EXPECT_EQ(AsMap(copy.texts), expectedTexts);
+  review.pictures[0] = "20260409_1.jpg";
+  const QueryTaskSetDetailRcv d = SampleTaskSetDetail();
+  const PublishForm f = PublishFormOf(d, review);
+  EXPECT_EQ(f.storeType, 1);
+  EXPECT_EQ(f.linkIndex, 1);
+  EXPECT_EQ(f.minLevel, 1);
+  EXPECT_EQ(f.maxLevel, 5);
+  EXPECT_EQ(f.sex, 2);
+  EXPECT_TRUE(f.needRealName);
+  EXPECT_TRUE(f.needSignFor);
+  EXPECT_FALSE(f.needChat);
+  EXPECT_TRUE(f.noExpertAccounts);
+  EXPECT_TRUE(f.linkedShops);
+  EXPECT_EQ(f.regTime, "6");
+  EXPECT_EQ(f.weekCount, "7");
+  EXPECT_EQ(f.monthCount, "21");
+  EXPECT_EQ(f.halfCount, "95");
+  EXPECT_EQ(f.accountInterval, "12");
+  EXPECT_EQ(f.buyerInterval, "25");
+  EXPECT_EQ(f.regionMask, d.regionMask);
+  EXPECT_EQ(f.storeName, d.shopName);
+  EXPECT_EQ(f.principal, "0");  // typed again before publishing
+  EXPECT_EQ(f.taskCount, "3");
+  EXPECT_EQ(f.taskInterval, "10");
+  // 12 other shops = 2 without collecting the shop; 14 minutes = 4 without collecting.
+  EXPECT_EQ(f.otherShops, 2);
+  EXPECT_FALSE(f.collectStore);
+  EXPECT_EQ(f.otherShopSeconds, 40);
+  EXPECT_EQ(f.productMinutes, (std::array<int, 5>{4, 2, 3, 0, 0}));
+  EXPECT_EQ(f.collectProduct, (std::array<bool, 5>{false, true, false, true, false}));
+  EXPECT_TRUE(f.platformAdvance);
+  EXPECT_TRUE(f.hesitation);
+  EXPECT_FALSE(f.specialPrice);
+  EXPECT_EQ(f.listPrice, "0.00");
+  EXPECT_EQ(f.orderType, kOrderPc);
+  EXPECT_FALSE(f.autoRepublish);
+  EXPECT_EQ(f.enterWay, d.enterWay);
+  EXPECT_EQ(f.comment, d.comment);
+  EXPECT_TRUE(f.followUp);
+  EXPECT_EQ(f.followUpDays, "3");
+  EXPECT_EQ(f.followUpComment, review.followUpText);
+  EXPECT_TRUE(f.pictureReview);
+  EXPECT_EQ(f.reviewPictures, (std::array<std::string, 5>{}));  // chosen again
+  EXPECT_EQ(f.picture1Name, "20260409101112_138001.jpeg");
+  EXPECT_EQ(f.picture2Name, "");
+  EXPECT_EQ(f.returningAccount, "");
+  EXPECT_FALSE(f.later);
 }
 
-TEST(TaskSetCopy, OrderTypesAndBounds) {
-  const std::pair<int32_t, int> orders[] = {{1, 1}, {9, 1}, {17, 1}, {2, 2}, {4, 4}, {12, 4}, {20, 4}, {0, 0}, {7, 0}};
-  for (const auto& [kind, type] : orders) {
+TEST(TaskSetCopy, OrderTypesFlagsAndPictures) {
+  const struct {
+    int32_t kind;
+    int type;
+    bool special, hesitation;
+  } orders[] = {{1, kOrderPc, false, false},    {9, kOrderPc, true, false},      {17, kOrderPc, false, true},
+                {2, kOrderRemote, false, false}, {4, kOrderPhone, false, false}, {12, kOrderPhone, true, false},
+                {20, kOrderPhone, false, true}, {0, kOrderPc, false, false}};
+  for (const auto& o : orders) {
     QueryTaskSetDetailRcv d = SampleTaskSetDetail();
-    d.orderKind = kind;
-    EXPECT_EQ(CopyConditions(d, {}).orderType, type) << kind;
+    d.orderKind = o.kind;
+    const PublishForm f = PublishFormOf(d, {});
+    EXPECT_EQ(f.orderType, o.type) << o.kind;
+    EXPECT_EQ(f.specialPrice, o.special) << o.kind;
+    EXPECT_EQ(f.hesitation, o.hesitation) << o.kind;
   }
-  // Values outside every combo stay indexes the window checks against the combo (it leaves the
-  // combo unchanged); the mapping itself never wraps.
+  // A set without a follow-up copies none, whatever the previous set had.
+  EXPECT_FALSE(PublishFormOf(SampleTaskSetDetail(), {}).followUp);
+  EXPECT_EQ(PublishFormOf(SampleTaskSetDetail(), {}).followUpComment, "");
+  // Picture names that could leave the picture folder are not copied.
   QueryTaskSetDetailRcv d = SampleTaskSetDetail();
-  d.linkCount = 0;
-  d.otherShopSeconds = 5;
-  d.product1Minutes = 10;
-  const auto items = AsMap(CopyConditions(d, {}).items);
-  EXPECT_EQ(items.at("ComboConnCount"), -1);
-  EXPECT_EQ(items.at("Combo0StoreTime"), -1);
-  EXPECT_EQ(items.at("Combo0Baby1Time"), -1);
+  d.picture1Name = "..\\..\\x.jpeg";
+  d.picture2Name = "20260409101112_2.jpeg";
+  const PublishForm f = PublishFormOf(d, {});
+  EXPECT_EQ(f.picture1Name, "");
+  EXPECT_EQ(f.picture2Name, "20260409101112_2.jpeg");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "client/ui/fake_services_win.h"
 #include "client/ui/frame_wnd_win.h"
+#include "client/ui/pages/publish_page_win.h"
 #include "client/ui/task_rules.h"
 #include "client/ui/task_test_data.h"
 #include "client/ui/ui_test_util_win.h"
@@ -340,7 +341,7 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   EXPECT_EQ(Combo(L"Combo5SmallClassMax")->GetCurSel(), 5);
   EXPECT_EQ(Combo(L"Combo5Sex")->GetCurSel(), 2);
   auto* picture = static_cast<DuiLib::CButtonUI*>(pm().FindControl(L"Btn5Pic1")->GetInterface(L"Button"));
-  EXPECT_EQ(picture->GetNormalImage(), L"..\\pis\\20260409\\20260409101112_138001.jpeg");
+  EXPECT_EQ(picture->GetNormalImage(), fake.ProgramFolder() + L"..\\pis\\20260409\\20260409101112_138001.jpeg");
   // Only the missing picture is asked for, once, on the picture connection.
   std::vector<std::string> asked;
   for (const auto& m : fake.sentPictures) asked.push_back(static_cast<const DownloadPicSnd&>(*m).pictureName);
@@ -428,19 +429,43 @@ TEST_F(TaskPagesTest, ReviewFailuresAreTold) {
 
 TEST_F(TaskPagesTest, CopyFillsThePublishFormAndShowsIt) {
   QueryTaskSetDetailRcv sample = SampleTaskSetDetail();
-  sample.linkCount = 9;  // no such item: ComboConnCount stays as it was
+  sample.product1Minutes = 14;  // 4 minutes, no collecting
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(sample));
-  const int connBefore = Combo(L"ComboConnCount")->GetCurSel();
+  auto shaitu = std::make_unique<QueryShaituInfoRcv>();
+  shaitu->followUpReview = true;
+  shaitu->followUpDays = 5;
+  Deliver(hwnd, 54, std::move(shaitu));
+  auto text = std::make_unique<QueryZhuiPingCRcv>();
+  text->text = Gbk(L"追评内容");
+  Deliver(hwnd, 55, std::move(text));
+  fake.sentPictures.clear();
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn5Copy"));
   EXPECT_EQ(frame->CurrentPage(), kPagePublish);
   EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"BtnPublishMg"));
   EXPECT_EQ(Combo(L"ComboStoreType")->GetCurSel(), 1);
   EXPECT_EQ(Combo(L"ComboSmallClass")->GetCurSel(), 1);
   EXPECT_EQ(Combo(L"ComboSmallClassMax")->GetCurSel(), 5);
-  EXPECT_EQ(Combo(L"ComboConnCount")->GetCurSel(), connBefore);
+  EXPECT_EQ(Combo(L"Combo0Baby1Time")->GetText(), L"4");
+  EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"OpScBaby1"));
   EXPECT_EQ(Text(L"EdTotalMoney"), L"0");
-  EXPECT_EQ(Text(L"Ed0Yongjin"), L"8.60");
+  EXPECT_EQ(Text(L"EdStoreName"), L"天猫旗舰店");
+  EXPECT_EQ(Text(L"ReComment1"), L"追评内容");
+  EXPECT_EQ(Text(L"EdtZhuiDate"), L"5");
   EXPECT_TRUE(CUIAutomation::IsSelected(pm(), L"Op0Link"));
+  EXPECT_TRUE(CUIAutomation::IsSelected(pm(), L"Op0Jiujie"));
+  auto* publish = frame->Controller<CPublishPage>();
+  ASSERT_NE(publish, nullptr);
+  EXPECT_EQ(publish->regionMask(), sample.regionMask);
+  EXPECT_EQ(publish->productPictures()[0].name, "20260409101112_138001.jpeg");
+  EXPECT_TRUE(publish->productPictures()[0].bytes.empty());
+  Shot(L"page00_copied");
+
+  // The next set, without a follow-up, copies none of the previous one's.
+  Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail()));
+  Deliver(hwnd, 54, std::make_unique<QueryShaituInfoRcv>());
+  CUIAutomation::Click(pm(), L"Btn5Copy");
+  EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"OpZhuiping"));
+  EXPECT_EQ(Text(L"ReComment1"), L"");
 }
 
 }  // namespace

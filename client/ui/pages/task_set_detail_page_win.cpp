@@ -1,8 +1,10 @@
 #include "client/ui/pages/task_set_detail_page_win.h"
 
-#include <filesystem>
-
+#include "client/ui/address/choose_addr_wnd_win.h"
+#include "client/ui/pages/publish_page_win.h"
 #include "client/ui/pages/task_controls_win.h"
+#include "client/ui/pictures/picture_files_win.h"
+#include "client/ui/pictures/picture_rules.h"
 
 namespace yy::client {
 
@@ -91,13 +93,11 @@ void CTaskSetDetailPage::RefillLevels(ShopPlatform platform) {
   }
 }
 
-bool CTaskSetDetailPage::PictureExists(const std::string& name) {
-  const std::wstring path = host().Services().ProgramFolder() + WideUtf8(TaskPicturePath(name));
-  std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::path(path), error);
-}
-
-void CTaskSetDetailPage::RequestPicture(const std::string& name) {
+void CTaskSetDetailPage::RequestIfMissing(const std::string& name) {
+  const std::string relative = TaskPicturePath(name);
+  if (relative.empty()) return;  // no picture, or a name that must not become a path
+  const DWORD attributes = GetFileAttributesW(PictureAbsolute(host().Services().ProgramFolder(), relative).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
   auto download = std::make_unique<DownloadPicSnd>();
   download->userId = host().Services().UserId();
   download->pictureName = name;
@@ -110,9 +110,11 @@ void CTaskSetDetailPage::RequestPicture(const std::string& name) {
 }
 
 void CTaskSetDetailPage::ShowProductPicture(const wchar_t* button, const std::string& name) {
-  DuiLib::CButtonUI* control = FindButton(host(), button);
-  if (control) control->SetNormalImage(WideUtf8(TaskPicturePath(name)));  // empty name: no picture
-  if (!name.empty() && !PictureExists(name)) RequestPicture(name);
+  const std::string relative = TaskPicturePath(name);
+  if (DuiLib::CButtonUI* control = FindButton(host(), button)) {
+    control->SetNormalImage(relative.empty() ? L"" : PictureAbsolute(host().Services().ProgramFolder(), relative));
+  }
+  RequestIfMissing(name);
 }
 
 void CTaskSetDetailPage::OnReview(const QueryShaituInfoRcv& reply) {
@@ -152,42 +154,28 @@ void CTaskSetDetailPage::ShowReview() {
     DuiLib::CButtonUI* button = FindButton(host(), kReviewButtons[i]);
     if (!button) continue;
     const std::string& name = review_.pictures[i];
-    button->SetNormalImage(WideUtf8(TaskPicturePath(name)));
+    const std::string relative = TaskPicturePath(name);
+    button->SetNormalImage(relative.empty() ? L"" : PictureAbsolute(host().Services().ProgramFolder(), relative));
     button->SetText(name.empty() ? L"加图" : L"");
   }
 }
 
 void CTaskSetDetailPage::CopyToPublishForm() {
   if (!detail_) return;  // nothing shown yet
-  const PublishCopy copy = CopyConditions(*detail_, review_);
+  const PublishForm form = PublishFormOf(*detail_, review_);
   host().Navigate(kPagePublish);
-  // The platform first: choosing it resets the form's platform-dependent controls and level
-  // lists, which the copied values must then overwrite, not the other way round.
-  SelectComboItem(host(), L"ComboStoreType", copy.storeType, true);
-  ApplyOptions(host(), copy.options, true);
-  ApplyTexts(host(), copy.texts);
-  ApplyItems(host(), copy.items, false);
-  HandOverPublishTemplate(copy);
-  static const std::pair<int, const wchar_t*> kOrderButtons[] = {
-      {1, L"Op0CptOrder"}, {2, L"Op0LongOrder"}, {4, L"Op0TelOrder"}};
-  for (const auto& [type, name] : kOrderButtons) {
-    DuiLib::CControlUI* button = host().Find(name);
-    if (type == copy.orderType && button) button->Activate();  // as the merchant's click would
-  }
-}
-
-void CTaskSetDetailPage::HandOverPublishTemplate(const PublishCopy& copy) {
-  ShowProductPicture(L"BtnPic1", copy.picture1Name);
-  ShowProductPicture(L"BtnPic2", copy.picture2Name);
-  if (auto* receiver = host().Controller<PublishTemplateReceiver>()) {
-    receiver->TakeCopiedTemplate(copy.regionMask, copy.picture1Name, copy.picture2Name);
-  }
+  auto* publish = host().Controller<CPublishPage>();
+  if (!publish) return;
+  publish->FillFromTaskSet(form);
+  publish->TakeCopiedPictures(form.picture1Name, form.picture2Name);
+  RequestIfMissing(form.picture1Name);
+  RequestIfMissing(form.picture2Name);
 }
 
 void CTaskSetDetailPage::ShowRegionReadOnly() {
   if (!detail_) return;
-  // The province chooser belongs to the address book; it is opened here read-only on the set's
-  // mask once it is part of the program.
+  std::string mask = detail_->regionMask;  // the chooser only shows it
+  ChooseProvinces(host().Window(), mask, false);
 }
 
 }  // namespace yy::client

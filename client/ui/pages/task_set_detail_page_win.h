@@ -9,16 +9,6 @@
 
 namespace yy::client {
 
-// What the publish page keeps outside its controls and takes from a copied task set. The publish
-// page's controller implements it; the copy finds it among the window's controllers.
-class PublishTemplateReceiver {
- public:
-  virtual ~PublishTemplateReceiver() = default;
-  // GBK names; an empty name means no picture. The pictures' bytes are to be read again.
-  virtual void TakeCopiedTemplate(const std::string& regionMask, const std::string& picture1Name,
-                                  const std::string& picture2Name) = 0;
-};
-
 class CTaskSetDetailPage : public PageController {
  public:
   using PageController::PageController;
@@ -39,11 +29,9 @@ class CTaskSetDetailPage : public PageController {
   void RefillLevels(ShopPlatform platform);
   // Shows a product picture on `button`, asking for the file when it is not there yet.
   void ShowProductPicture(const wchar_t* button, const std::string& name);
-  void RequestPicture(const std::string& name);
-  bool PictureExists(const std::string& name);
+  // Asks for a picture that is not in the picture folder yet.
+  void RequestIfMissing(const std::string& name);
   void CopyToPublishForm();
-  // What the publish page keeps outside its controls: the region mask and the picture names.
-  void HandOverPublishTemplate(const PublishCopy& copy);
   void ShowRegionReadOnly();
 
   std::optional<protocol::QueryTaskSetDetailRcv> detail_;
