@@ -270,6 +270,9 @@ TEST_F(TaskPagesSimTest, PublishedSetShowsEveryValueAndItsCopyPublishesTheSameFi
   EXPECT_EQ(boxes.boxes[0].text, L"发布成功");
   const std::string second = LastRequest("PublishTaskShaituSnd");
   ASSERT_FALSE(second.empty());
+  ASSERT_EQ(FieldOf(first, "storeType"), "1");
+  ASSERT_EQ(FieldOf(first, "orderKind"), "20");
+  ASSERT_EQ(FieldOf(first, "taskIntervalSec"), "600");
   NameCollector fields;
   protocol::PublishTaskShaituSnd blank;
   protocol::PublishTaskShaituSnd::Fields(blank, fields);
