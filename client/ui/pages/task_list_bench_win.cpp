@@ -136,6 +136,7 @@ int Run(const char* portsFile, int rounds) {
   RecordList<protocol::TaskRecord> records;
   records.Attach(frame->PaintManager(), L"tasklist");
   start = Now();
+  records.Reserve(p->last.size());
   for (size_t i = 0; i < p->last.size(); ++i) records.Add(p->last[i], wide[i]);
   PaintNow(hwnd);
   const double add = Now() - start;

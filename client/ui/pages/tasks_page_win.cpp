@@ -68,6 +68,7 @@ void CTasksPage::Fill(const QueryTaskRcv& reply) {
     return;
   }
   list_.Clear();
+  list_.Reserve(reply.tasks.size());
   std::vector<RowCell> cells;
   std::vector<ListCell> shown;
   for (size_t i = 0; i < reply.tasks.size(); ++i) {
