@@ -133,11 +133,18 @@ int Run(const char* portsFile, int rounds) {
   start = Now();
   list->RemoveAll();
   const double remove = Now() - start;
-  RecordList<protocol::TaskRecord> records;
+  struct TaskLinks {
+    int32_t taskId = 0;
+    std::string sellerId, workerAccount;
+  };
+  RecordList<TaskLinks> records;
   records.Attach(frame->PaintManager(), L"tasklist");
   start = Now();
   records.Reserve(p->last.size());
-  for (size_t i = 0; i < p->last.size(); ++i) records.Add(p->last[i], wide[i]);
+  for (size_t i = 0; i < p->last.size(); ++i) {
+    const protocol::TaskRecord& t = p->last[i];
+    records.Add(TaskLinks{t.taskId, t.sellerId, t.workerAccount}, wide[i]);
+  }
   PaintNow(hwnd);
   const double add = Now() - start;
   std::printf("breakdown: cells %.1f, to wide %.1f, rows added and painted %.1f, old rows removed %.1f ms\n", rules,
