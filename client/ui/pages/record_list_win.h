@@ -90,6 +90,12 @@ class RecordList {
     bool marked = false;
   };
 
+  // Plain text without a character the toolkit's escaping changes goes in as it is (long lists
+  // are mostly numbers and times: one copy fewer per cell).
+  static bool NeedsEscape(const std::wstring& text) {
+    return text.find_first_of(L"&<>\"'{") != std::wstring::npos;
+  }
+
   // A link shows its value: escaped once, used twice (the same markup UIMakeLink writes).
   static std::wstring Markup(const ListCell& cell) {
     std::wstring escaped = DuiLib::UIEscapeHtml(cell.text);
@@ -115,7 +121,14 @@ class RecordList {
     if (list_) {
       auto* element = new DuiLib::CListTextElementUI();
       list_->Add(element);
-      for (size_t i = 0; i < cells.size(); ++i) element->SetText(static_cast<int>(i), Markup(cells[i]));
+      for (size_t i = 0; i < cells.size(); ++i) {
+        const ListCell& cell = cells[i];
+        if (cell.action < 0 && !NeedsEscape(cell.text)) {
+          element->SetText(static_cast<int>(i), cell.text);
+        } else {
+          element->SetText(static_cast<int>(i), Markup(cell));
+        }
+      }
     }
     rows_.push_back(std::move(row));
     return size() - 1;
