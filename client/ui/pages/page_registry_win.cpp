@@ -9,6 +9,9 @@
 #include "client/ui/pages/shipping_page_win.h"
 #include "client/ui/pages/system_messages_win.h"
 #include "client/ui/pages/withdraw_page_win.h"
+#include "client/ui/pages/task_set_detail_page_win.h"
+#include "client/ui/pages/task_sets_page_win.h"
+#include "client/ui/pages/tasks_page_win.h"
 #include "client/ui/pictures/picture_viewers_win.h"
 
 namespace yy::client {
@@ -29,6 +32,9 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   pages.push_back(std::make_unique<CWithdrawPage>(host));
   pages.push_back(std::make_unique<CMoneyRecordsPages>(host));
   pages.push_back(std::make_unique<CPersonPage>(host));
+  pages.push_back(std::make_unique<CTaskSetsPage>(host));
+  pages.push_back(std::make_unique<CTasksPage>(host));
+  pages.push_back(std::make_unique<CTaskSetDetailPage>(host));
   return pages;
 }
 

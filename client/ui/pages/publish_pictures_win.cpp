@@ -93,6 +93,19 @@ void CPublishPage::CapturePicture(int index) {
   ShowOnButton(h, kProductPictureButtons[index], path, L"");
 }
 
+void CPublishPage::TakeCopiedPictures(const std::string& picture1Name, const std::string& picture2Name) {
+  const std::string* names[2] = {&picture1Name, &picture2Name};
+  for (int i = 0; i < 2; ++i) {
+    const std::string relative = TaskPicturePath(*names[i]);
+    pictures_[i] = relative.empty() ? ProductPicture{} : ProductPicture{*names[i], {}};
+    if (relative.empty()) {
+      ShowOnButton(host(), kProductPictureButtons[i], L"btn.jpg", kNoPicture);
+    } else {
+      ShowOnButton(host(), kProductPictureButtons[i], PictureAbsolute(host().Services().ProgramFolder(), relative), L"");
+    }
+  }
+}
+
 void CPublishPage::ChooseReviewPicture(int index) {
   PageHost& h = host();
   ClientServices& services = h.Services();
