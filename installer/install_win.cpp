@@ -31,6 +31,16 @@ bool Inside(const std::string& file, const std::string& folder) {
 
 }  // namespace
 
+void SetupEngine::Message(const std::string& text, const std::string& caption) {
+  // Background installs have nobody to answer a message box: the text goes to the log and the
+  // exit code tells the failure.
+  if (background_) {
+    Log(text);
+    return;
+  }
+  ui_.ShowMessage(text, caption, "error");
+}
+
 void SetupEngine::Log(const std::string& line) {
   ui_.Log(line);
   plugins_->OnLog(Gbk(line));
@@ -60,13 +70,13 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   const std::string path = NormalizeInstallPath(
       choice_.installPath ? *choice_.installPath : choices.installPath.value_or(DefaultInstallPath()));
   if (path.empty()) {
-    ui_.ShowMessage("请先填写好完整的安装路径后再执行下一步操作！", caption, "error");
+    Message("请先填写好完整的安装路径后再执行下一步操作！", caption);
     return stay;
   }
   // The path reaches registry scripts, command lines and batch files: refuse anything that
   // could change their meaning.
   if (!CheckInstallPath(path).empty() || !yy::Utf8ToGbk(path)) {
-    ui_.ShowMessage("安装路径无效，请选择其他文件夹：\n" + path, caption, "error");
+    Message("安装路径无效，请选择其他文件夹：\n" + path, caption);
     return stay;
   }
   if (choice_.test) {
@@ -119,7 +129,7 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   if (config_.Setting("是否生成卸载程序") == "1") WriteUninstaller(path, choices, removeLists, registryRemovals);
   if (!extracted) {
     Log("安装失败");
-    if (!background_) ui_.ShowMessage("安装文件解压失败，安装未完成。", caption, "error");
+    Message("安装文件解压失败，安装未完成。", caption);
     return InstallOutcome::kFailed;
   }
   // Steps 9-10.

@@ -87,6 +87,7 @@ class SetupEngine {
                         const std::string& registryRemovals);
   void RunProgramList(const std::string& section, const std::string& path, bool afterExtraction);
   void Log(const std::string& line);
+  void Message(const std::string& text, const std::string& caption);
 
   EngineUi& ui_;
   EngineResources resources_;

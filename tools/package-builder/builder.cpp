@@ -292,6 +292,10 @@ void Build(const Options& o) {
   for (const char* picture : {"界面图片.jpg", "界面小图片.jpg", "界面大图片.jpg", "界面安装时图像.jpg", "卸载程序图标.ico", "setup.ico"})
     if (fs::exists(product / picture)) fs::copy_file(product / picture, work / picture);
 
+  if (!o.keepConfig.empty()) {
+    fs::create_directories(o.keepConfig);
+    fs::copy(work, o.keepConfig, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+  }
   const fs::path config7z = temp.path() / "data.7z", payload7z = temp.path() / "payload.7z";
   MakeArchive(o, work, config7z, installer::ConfigArchivePassword(), true);
   MakeArchive(o, fs::absolute(o.payload), payload7z, payloadPassword, false);

@@ -15,6 +15,7 @@ struct Options {
   std::string out;       // the package to write
   std::optional<std::string> installPassword;
   std::string sevenZip = "7zz";
+  std::string keepConfig;  // when set, the configuration files are also copied there
   bool verbose = false;
 };
 

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     else if (a == "--out") o.out = value();
     else if (a == "--install-password") o.installPassword = value();
     else if (a == "--7zz") o.sevenZip = value();
+    else if (a == "--keep-config") o.keepConfig = value();
     else if (a == "-v") o.verbose = true;
     else {
       std::fprintf(stderr, "package-builder: unknown argument %s\n", a.c_str());
