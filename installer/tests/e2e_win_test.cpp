@@ -189,6 +189,45 @@ TEST_F(InstallerE2E, UnsafeInstallPathsAreRefused) {
   }
 }
 
+TEST(PackageFile, SizeZeroIsRetriedBoundedAndOpenedSharedOnceWritten) {
+  const std::wstring file = TempFolder() + L"yy-size-zero-test.bin";
+  DeleteFileW(file.c_str());
+  ASSERT_TRUE(WriteNewFile(file, ""));
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(FileSource::Open(file, 3), nullptr);  // still empty after three tries: gives up
+  EXPECT_GE(GetTickCount64() - start, 250u);
+  // A writer that still holds the file open and fills it while we wait.
+  HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  HANDLE thread = CreateThread(nullptr, 0, [](void* h) -> DWORD {
+    Sleep(150);
+    DWORD n = 0;
+    WriteFile(static_cast<HANDLE>(h), "data", 4, &n, nullptr);
+    return 0;
+  }, writer, 0, nullptr);
+  auto src = FileSource::Open(file, 50);
+  ASSERT_NE(src, nullptr);
+  EXPECT_EQ(src->Size(), 4u);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(writer);
+  src.reset();
+  DeleteFileW(file.c_str());
+}
+
+TEST_F(InstallerE2E, FailedExtractionIsReportedNotClaimedAsSuccess) {
+  const std::wstring path = L"C:\\损坏 测试";
+  CleanUp(path);
+  const auto rc = RunSetup(DataDir() + L"\\pkg-damaged.exe", L"-hp -hideend -path=\"" + path + L"\"", 120000);
+  ASSERT_TRUE(rc);
+  EXPECT_NE(*rc, 0u);
+  EXPECT_FALSE(FileExists(Folder(CSIDL_DESKTOPDIRECTORY) + L"\\鹬鹬-商家版.lnk"));
+  EXPECT_EQ(U(RegString(HKEY_CURRENT_USER, L"Software\\鹬鹬\\商家版", L"InstallDir")), "<missing>");
+  // What was written can still be removed: the uninstaller is there.
+  EXPECT_TRUE(FileExists(path + L"\\uninst.dat"));
+  CleanUp(path);
+}
+
 TEST_F(InstallerE2E, InstallPasswordIsChecked) {
   const std::wstring path = L"C:\\密码 测试";
   CleanUp(path);

@@ -5,6 +5,7 @@
 # OUT_DIR/pkg-plain.exe  the product configuration; OUT_DIR/testmode/ its configuration files
 # OUT_DIR/pkg-password.exe  with the install password 正确密码
 # OUT_DIR/pkg-plugin.exe    with the test plug-in
+# OUT_DIR/pkg-damaged.exe   pkg-plain with damaged payload data
 set -euo pipefail
 builder=$1 engine=$2 plugin=$3 product=$4 out=$5 prefix=$6 winerun=$7
 rm -rf "$out"
@@ -19,6 +20,15 @@ printf '2' > "$p/bin/2.wav"
 
 "$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-plain.exe" --keep-config "$out/testmode"
 "$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-password.exe" --install-password 正确密码
+# A package whose payload data is damaged in the middle (the archive still opens).
+python3 - "$out/pkg-plain.exe" "$out/pkg-damaged.exe" <<'PY'
+import sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+s = d.find(b'SHA-mark=7zipdataA\x01'); e = d.find(b'SHA-mark=7zipdataB\x01', s)
+mid = (s + e) // 2
+d[mid:mid + 64] = bytes(b ^ 0x5A for b in d[mid:mid + 64])
+open(sys.argv[2], 'wb').write(d)
+PY
 cp -r "$product" "$out/product-plugin"
 cp "$plugin" "$out/product-plugin/test-plugin.dll"
 cat > "$out/product-plugin/plugins.ini" <<'INI'
