@@ -91,8 +91,9 @@ std::optional<std::string> Decipher(std::string_view cipher, std::string_view ke
 std::string Compress(std::string_view in) {
   std::string out(kPackTag);
   Put32(out, uint32_t(in.size()));
-  constexpr int kHashBits = 15;
-  std::vector<int64_t> head(size_t(1) << kHashBits, -1);
+  // Positions + 1 (0 = empty); a small table keeps the compressor cheap for small files.
+  constexpr int kHashBits = 14;
+  std::vector<uint32_t> head(size_t(1) << kHashBits, 0);
   const auto hash = [&](size_t i) {
     const uint32_t v = uint32_t(uint8_t(in[i])) | uint32_t(uint8_t(in[i + 1])) << 8 | uint32_t(uint8_t(in[i + 2])) << 16;
     return (v * 2654435761u) >> (32 - kHashBits);
@@ -109,8 +110,8 @@ std::string Compress(std::string_view in) {
   size_t i = 0;
   while (i + 3 <= in.size()) {
     const uint32_t h = hash(i);
-    const int64_t candidate = head[h];
-    head[h] = int64_t(i);
+    const int64_t candidate = int64_t(head[h]) - 1;
+    head[h] = uint32_t(i + 1);
     if (candidate >= 0 && i - size_t(candidate) <= 0xFFFF &&
         std::memcmp(&in[size_t(candidate)], &in[i], 3) == 0) {
       size_t len = 3;
@@ -121,7 +122,7 @@ std::string Compress(std::string_view in) {
       out += char(0x80 + len - 3);
       out += char(distance & 0xFF);
       out += char(distance >> 8);
-      for (size_t k = 1; k < len && i + k + 3 <= in.size(); ++k) head[hash(i + k)] = int64_t(i + k);
+      for (size_t k = 1; k < len && i + k + 3 <= in.size(); ++k) head[hash(i + k)] = uint32_t(i + k + 1);
       i += len;
       literalStart = i;
     } else {

@@ -22,7 +22,8 @@ if [ ! -d payload ]; then
 fi
 du -sh payload
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; echo "$(date +%s.%N) - $s" | bc; }
+t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f\n", b - a}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 echo "== builder vs 7zz a"
 ours=() ref=()
@@ -32,16 +33,12 @@ for run in 1 2 3; do
   ref+=("$(cd payload && t 7zz a -t7z -m0=lzma -mx=5 -ms=on -bd -y ../ref.7z bin lib)")
 done
 b=$(printf '%s\n' "${ours[@]}" | median); r=$(printf '%s\n' "${ref[@]}" | median)
-echo "builder median ${b}s, 7zz a median ${r}s, ratio $(echo "scale=2; $b / $r" | bc)"
+echo "builder median ${b}s, 7zz a median ${r}s, ratio $(ratio "$b" "$r")"
 
 echo "== background install vs un7z, both under Wine"
-python3 - pkg.exe payload.7z <<'PY'
-import sys
-d = open(sys.argv[1], 'rb').read()
-s = b'SHA-mark=7zipdataA\x01'; e = b'SHA-mark=7zipdataB\x01'
-a = d.find(s); z = d.find(e, a)
-open(sys.argv[2], 'wb').write(d[a + len(s):z])
-PY
+start=$(grep -obUa 'SHA-mark=7zipdataA' pkg.exe | head -1 | cut -d: -f1)
+end=$(grep -obUa 'SHA-mark=7zipdataB' pkg.exe | head -1 | cut -d: -f1)
+tail -c +$((start + 20)) pkg.exe | head -c $((end - start - 19)) > payload.7z
 cp "$build/bin/un7z_win.exe" .
 ours=() ref=()
 for run in 1 2 3; do
@@ -51,6 +48,6 @@ for run in 1 2 3; do
 done
 diff -r "$WINEPREFIX/drive_c/bench-install/lib" "$WINEPREFIX/drive_c/bench-un7z/lib" >/dev/null && echo "identical output"
 b=$(printf '%s\n' "${ours[@]}" | median); r=$(printf '%s\n' "${ref[@]}" | median)
-echo "install median ${b}s, un7z median ${r}s, ratio $(echo "scale=2; $b / $r" | bc)"
+echo "install median ${b}s, un7z median ${r}s, ratio $(ratio "$b" "$r")"
 rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
 "$winerun" reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\鹬鹬-商家版' /f >/dev/null 2>&1 || true

@@ -143,7 +143,7 @@ TEST_F(InstallerE2E, SilentInstallPutsEverythingInPlace) {
   // The product's own registry entries, with the install path substituted.
   EXPECT_EQ(U(RegString(HKEY_CURRENT_USER, L"Software\\鹬鹬\\商家版", L"InstallDir")), U(path));
   // uninst.exe is the launcher; uninst.dat the bare engine with its blocks, ending in "sha-2".
-  EXPECT_EQ(ReadWholeFile(path + L"\\uninst.exe"), ReadWholeFile(L"uninst.exe"));
+  EXPECT_EQ(ReadWholeFile(path + L"\\uninst.exe"), ResourceBytes(GetModuleHandleW(nullptr), L"UNINST_DAT", MAKEINTRESOURCEW(100)));
   const auto dat = ReadWholeFile(path + L"\\uninst.dat");
   const auto engine = ReadWholeFile(L"setup-engine.exe");
   ASSERT_TRUE(dat && engine);

@@ -21,14 +21,10 @@ printf '2' > "$p/bin/2.wav"
 "$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-plain.exe" --keep-config "$out/testmode"
 "$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-password.exe" --install-password 正确密码
 # A package whose payload data is damaged in the middle (the archive still opens).
-python3 - "$out/pkg-plain.exe" "$out/pkg-damaged.exe" <<'PY'
-import sys
-d = bytearray(open(sys.argv[1], 'rb').read())
-s = d.find(b'SHA-mark=7zipdataA\x01'); e = d.find(b'SHA-mark=7zipdataB\x01', s)
-mid = (s + e) // 2
-d[mid:mid + 64] = bytes(b ^ 0x5A for b in d[mid:mid + 64])
-open(sys.argv[2], 'wb').write(d)
-PY
+start=$(grep -obUa 'SHA-mark=7zipdataA' "$out/pkg-plain.exe" | head -1 | cut -d: -f1)
+end=$(grep -obUa 'SHA-mark=7zipdataB' "$out/pkg-plain.exe" | head -1 | cut -d: -f1)
+cp "$out/pkg-plain.exe" "$out/pkg-damaged.exe"
+head -c 64 /dev/urandom | dd of="$out/pkg-damaged.exe" bs=1 seek=$(((start + end) / 2)) conv=notrunc status=none
 cp -r "$product" "$out/product-plugin"
 cp "$plugin" "$out/product-plugin/test-plugin.dll"
 cat > "$out/product-plugin/plugins.ini" <<'INI'
