@@ -30,7 +30,7 @@ ours=() ref=()
 for run in 1 2 3; do
   rm -f pkg.exe ref.7z
   ours+=("$(t "$builder" --engine "$build/bin/setup-engine.exe" --payload payload --product "$root/installer/product" --out pkg.exe)")
-  ref+=("$(cd payload && t 7zz a -t7z -m0=lzma -mx=5 -ms=on -bd -y ../ref.7z bin lib)")
+  ref+=("$(cd payload && t 7zz a -t7z -m0=lzma -mx=5 -mf=off -ms=on -bd -y ../ref.7z bin lib)")
 done
 b=$(printf '%s\n' "${ours[@]}" | median); r=$(printf '%s\n' "${ref[@]}" | median)
 echo "builder median ${b}s, 7zz a median ${r}s, ratio $(ratio "$b" "$r")"

@@ -16,7 +16,9 @@ printf 'MZ 主程序' > "$p/bin/鹬鹬-商家版.exe"
 : > "$p/bin/empty.dat"
 head -c 1500000 /dev/urandom > "$p/skinsaler/图片/随机 数据.bin"
 for i in $(seq 1 30); do printf '<Window name="%s">布局 %s</Window>\n' "$i" "$i" > "$p/skinsaler/layout$i.xml"; done
-printf '2' > "$p/bin/2.wav"
+# A real sound and a real library: 7-Zip would pick filters of its own for them (Delta, BCJ).
+cp "$(dirname "$engine")/2.wav" "$p/bin/2.wav"
+cp "$plugin" "$p/bin/plugin.dll"
 
 "$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-plain.exe" --keep-config "$out/testmode"
 "$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-password.exe" --install-password 正确密码

@@ -130,7 +130,9 @@ int Run(const std::vector<std::string>& argv, const fs::path& cwd, bool verbose)
 // A 7z archive of the entries of folder (LZMA, solid), with an optional password.
 void MakeArchive(const Options& o, const fs::path& folder, const fs::path& archive, const std::string& password,
                  bool encryptHeader) {
-  std::vector<std::string> argv = {o.sevenZip, "a", "-t7z", "-m0=lzma", "-mx=5", "-ms=on", "-bd", "-y"};
+  // -mf=off: no automatic filters (7-Zip would pick Delta for sound files), only what our extractor
+  // reads.
+  std::vector<std::string> argv = {o.sevenZip, "a", "-t7z", "-m0=lzma", "-mx=5", "-mf=off", "-ms=on", "-bd", "-y"};
   if (!password.empty()) {
     argv.push_back("-p" + password);
     argv.push_back(encryptHeader ? "-mhe=on" : "-mhe=off");
