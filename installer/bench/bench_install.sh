@@ -16,7 +16,7 @@ mkdir -p "$work"
 cd "$work"
 if [ ! -d payload ]; then
   mkdir -p payload/bin payload/lib
-  find /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -name '*.so*' -size +200k | sort | head -60 |
+  find /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -name '*.so*' -size +200k | sort | head -10 |
     xargs -I{} cp {} payload/lib/
   cp "$build"/bin/*.dll payload/bin/ 2>/dev/null || true
 fi
