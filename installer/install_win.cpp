@@ -362,7 +362,11 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   std::string engine = own ? ReadSpan(*own, 0, bareEngineSize_).value_or("") : "";
   own.reset();
   if (engine.empty()) return false;
-  const std::string upx = ResourceBytes(resources_.module, MAKEINTRESOURCEW(10), L"UPX_EXE");
+  // The tool only has work when the engine image was packed with UPX (its sections are then
+  // named UPX0 and UPX1); an unpacked image is left as it is without starting a process.
+  const std::string head = engine.substr(0, 4096);
+  const bool packed = head.find("UPX0") != std::string::npos && head.find("UPX1") != std::string::npos;
+  const std::string upx = packed ? ResourceBytes(resources_.module, MAKEINTRESOURCEW(10), L"UPX_EXE") : std::string();
   if (!upx.empty()) {
     const auto tool = private_->WriteNew(L"upx1.exe", upx);
     const auto copy = private_->WriteNew(L"uninst-copy.dat", engine);

@@ -25,6 +25,8 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f\n", b - a}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
+[ -f pkg.exe ] || "$builder" --engine "$build/bin/setup-engine.exe" --payload payload --product "$root/installer/product" --out pkg.exe
+if [ -z "${SKIP_BUILDER:-}" ]; then
 echo "== builder vs 7zz a"
 ours=() ref=()
 for run in 1 2 3; do
@@ -34,11 +36,12 @@ for run in 1 2 3; do
 done
 b=$(printf '%s\n' "${ours[@]}" | median); r=$(printf '%s\n' "${ref[@]}" | median)
 echo "builder median ${b}s, 7zz a median ${r}s, ratio $(ratio "$b" "$r")"
+fi
 
 echo "== background install vs un7z, both under Wine"
-start=$(grep -obUa 'SHA-mark=7zipdataA' pkg.exe | head -1 | cut -d: -f1)
-end=$(grep -obUa 'SHA-mark=7zipdataB' pkg.exe | head -1 | cut -d: -f1)
-tail -c +$((start + 20)) pkg.exe | head -c $((end - start - 19)) > payload.7z
+start=$(grep -m1 -obUa 'SHA-mark=7zipdataA' pkg.exe | cut -d: -f1)
+end=$(grep -m1 -obUa 'SHA-mark=7zipdataB' pkg.exe | cut -d: -f1)
+dd if=pkg.exe of=payload.7z bs=1M iflag=skip_bytes,count_bytes skip=$((start + 19)) count=$((end - start - 19)) status=none
 cp "$build/bin/un7z_win.exe" .
 ours=() ref=()
 for run in 1 2 3; do

@@ -23,8 +23,8 @@ cp "$plugin" "$p/bin/plugin.dll"
 "$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-plain.exe" --keep-config "$out/testmode"
 "$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-password.exe" --install-password 正确密码
 # A package whose payload data is damaged in the middle (the archive still opens).
-start=$(grep -obUa 'SHA-mark=7zipdataA' "$out/pkg-plain.exe" | head -1 | cut -d: -f1)
-end=$(grep -obUa 'SHA-mark=7zipdataB' "$out/pkg-plain.exe" | head -1 | cut -d: -f1)
+start=$(grep -m1 -obUa 'SHA-mark=7zipdataA' "$out/pkg-plain.exe" | cut -d: -f1)
+end=$(grep -m1 -obUa 'SHA-mark=7zipdataB' "$out/pkg-plain.exe" | cut -d: -f1)
 cp "$out/pkg-plain.exe" "$out/pkg-damaged.exe"
 head -c 64 /dev/urandom | dd of="$out/pkg-damaged.exe" bs=1 seek=$(((start + end) / 2)) conv=notrunc status=none
 cp -r "$product" "$out/product-plugin"
