@@ -158,8 +158,9 @@ std::string EncodeBlock(Marker start, Marker end, std::string_view content) {
 }
 
 bool SignatureNeedsRepair(std::string_view first) {
-  const std::string_view header(reinterpret_cast<const char*>(kSevenZipHeader), 8);
-  return first.substr(0, 8) != header && (first.size() < 9 || first.substr(1, 8) != header);
+  const std::string_view header(reinterpret_cast<const char*>(kSevenZipHeader), sizeof kSevenZipHeader);
+  return first.substr(0, header.size()) != header &&
+         (first.size() < header.size() + 1 || first.substr(1, header.size()) != header);
 }
 
 void DamageSignature(std::string& archive) {
