@@ -4,32 +4,14 @@
 
 #include <string>
 
+#include "installer/win_util_win.h"
+
 namespace {
 
 std::wstring ModulePath() {
   std::wstring buf(32768, L'\0');
   buf.resize(GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size())));
   return buf;
-}
-
-void RemoveTree(const std::wstring& path) {
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring child = path + L"\\" + name;
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        RemoveTree(child);
-      } else {
-        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(child.c_str());
-      }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryW(path.c_str());
 }
 
 std::wstring NameResource() {
@@ -62,7 +44,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::wstring temp(tempBuf, GetTempPathW(MAX_PATH + 1, tempBuf));
   if (temp.empty() || temp.back() != L'\\') temp += L'\\';
   // 1. A fresh "Uninstall" folder.
-  RemoveTree(temp + L"Uninstall");
+  installer::RemoveTree(temp + L"Uninstall");
   CreateDirectoryW((temp + L"Uninstall").c_str(), nullptr);
   // 2. The worker's data must be beside us.
   const std::wstring self = ModulePath();
