@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/net/dispatch.h"
@@ -214,6 +215,117 @@ TEST_F(WineSimTest, ManyAcknowledgedFramesInOrder) {
     at = dump.find("\"taskId\":" + std::to_string(i) + "}", at);
     ASSERT_NE(at, std::string::npos) << i;
   }
+}
+
+// A server that accepts and reads whatever comes but never answers and never closes: only a
+// time-out or a stop can end a read blocked on it.
+class SilentServer {
+ public:
+  SilentServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 8);
+    int size = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~SilentServer() {
+    done_ = true;
+    thread_.join();
+    for (SOCKET c : clients_) closesocket(c);
+    closesocket(listener_);
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+
+ private:
+  void Serve() {
+    char sink[4096];
+    while (!done_) {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(listener_, &readable);
+      for (SOCKET c : clients_) FD_SET(c, &readable);
+      timeval wait{0, 20000};
+      if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
+      if (FD_ISSET(listener_, &readable)) {
+        clients_.push_back(accept(listener_, nullptr, nullptr));
+        ++accepted_;
+      }
+      for (SOCKET c : clients_) {
+        if (FD_ISSET(c, &readable)) recv(c, sink, sizeof sink, 0);
+      }
+    }
+  }
+
+  SOCKET listener_;
+  int port_ = 0;
+  std::vector<SOCKET> clients_;
+  std::atomic<int> accepted_{0};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The acknowledgement time-out must wake the receive thread, which is blocked in a read that
+// the server never completes: the loss is reported, the session connects again, and stopping
+// with a read still blocked returns at once.
+TEST(WineSilentServerTest, AckTimeOutReportsTheLossAndStopReturnsPromptly) {
+  SocketLibrary library;
+  SilentServer server;
+  Window window;
+  MainChannelOptions options;
+  options.addresses = {"127.0.0.1"};
+  options.port = [&] { return server.port(); };
+  options.ackTimeout = 1000ms;
+  options.connectTimeout = 5000ms;
+  MainChannel channel(options);
+  channel.SetHandlers([](uint8_t*, size_t) {},
+                      [&] { MakeWindowPostSink(window.hwnd())(kNotifyConnectionLost, nullptr); });
+  Session session(channel, SessionOptions{60000ms, 60000ms, 10ms, nullptr});
+  session.SetSavedLogin(DemoLogin());
+  ASSERT_TRUE(channel.Start());
+  channel.Enqueue(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+
+  ASSERT_TRUE(window.WaitFor(kNotifyConnectionLost, nullptr, 10000ms))
+      << "the acknowledgement time-out did not end the connection";
+  ASSERT_TRUE(session.StartReconnect());
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!(channel.running() && server.accepted() == 2) && std::chrono::steady_clock::now() < until)
+    Sleep(10);
+  EXPECT_TRUE(channel.running());
+  EXPECT_EQ(server.accepted(), 2);
+  Sleep(200);  // the new connection's receive thread is blocked in its read
+
+  const auto stopping = std::chrono::steady_clock::now();
+  session.Stop();
+  EXPECT_LT(SecondsSince(stopping), 1.0);
+}
+
+TEST(WineSilentServerTest, PictureChannelStopsWithAReadBlocked) {
+  SocketLibrary library;
+  SilentServer server;
+  Boxes boxes;
+  PictureChannel channel(PictureChannelOptions{"C:\\yy_silent_pis"}, boxes.Sink());
+  channel.SetServer("127.0.0.1", server.port());
+  channel.StartThreads();
+  auto ask = std::make_unique<protocol::DownloadPicSnd>();
+  ask->pictureName = "20240618123456_100001.jpg";
+  channel.Enqueue(std::move(ask));
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (server.accepted() == 0 && std::chrono::steady_clock::now() < until) Sleep(10);
+  ASSERT_EQ(server.accepted(), 1);
+  Sleep(200);
+  const auto stopping = std::chrono::steady_clock::now();
+  channel.Stop();
+  EXPECT_LT(SecondsSince(stopping), 1.0);
 }
 
 TEST(WinePictureTest, DownloadWritesThePictureFile) {
