@@ -138,6 +138,7 @@ class WineSimTest : public ::testing::Test {
     Control("ack normal");
     Control("split off");
     Control("login ok");
+    Control("drop-on 0");
     Control("clear");
   }
   ~WineSimTest() override { session.Stop(); }
@@ -191,6 +192,39 @@ TEST_F(WineSimTest, LoginPushesPiecesLossAndReconnect) {
   ASSERT_TRUE(window.WaitFor(27, &object));
   std::lock_guard<std::mutex> lock(boxes.mutex);
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"解析登陆应答消息失败"});
+}
+
+// Counts occurrences of `needle` in the simulator's dump.
+size_t Occurrences(const std::string& haystack, const std::string& needle) {
+  size_t count = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+    ++count;
+  return count;
+}
+
+// A server that closes the connection on one request type: the request is sent at most twice,
+// each reconnect's login goes through first, and the session works afterwards.
+TEST_F(WineSimTest, ARequestTheServerClosesOnIsSentAtMostTwice) {
+  ASSERT_TRUE(channel.Start());
+  session.SetSavedLogin(DemoLogin());
+  channel.Enqueue(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+  ASSERT_TRUE(window.WaitFor(1, nullptr));
+  Control("drop-on " + std::to_string(protocol::QueryTaskSetSnd::kType));
+  channel.Enqueue(std::make_unique<protocol::QueryTaskSetSnd>());
+  for (int loss = 0; loss < 2; ++loss) {
+    ASSERT_TRUE(window.WaitFor(kNotifyConnectionLost, nullptr)) << loss;
+    ASSERT_TRUE(session.StartReconnect());
+    ASSERT_TRUE(window.WaitFor(1, nullptr)) << "no re-login after loss " << loss;
+  }
+  auto query = std::make_unique<protocol::QueryChatRcdSnd>();
+  query->userId = channel.userId();
+  channel.Enqueue(std::move(query));
+  ASSERT_TRUE(window.WaitFor(22, nullptr)) << "the session does not work after the refusals";
+  const std::string dump = Control("dump");
+  EXPECT_EQ(Occurrences(dump, "\"class\":\"QueryTaskSetSnd\",\"acked\""), 2u) << dump;
+  EXPECT_EQ(Occurrences(dump, "\"class\":\"LoginSnd\",\"acked\":true"), 3u);
+  EXPECT_EQ(channel.userId(), 10001);
+  Control("drop-on 0");
 }
 
 TEST_F(WineSimTest, ManyAcknowledgedFramesInOrder) {
