@@ -6,6 +6,7 @@
 #include "client/app/platform_win.h"
 #include "client/app/update_key.h"
 #include "client/net/sinks_win.h"
+#include "client/protocol/requests.h"
 #include "datepicker/daypick.h"
 
 namespace yy::client {
@@ -93,6 +94,7 @@ UpdateReport ProgramServices::InstallUpdateFiles(const std::vector<UpdateFile>& 
   UpdateTarget target;
   target.folder = std::filesystem::path(kUpdateFolder);
   target.key = RsaPublicKey::FromModulusHex(kUpdateKeyModulusHex);
+  target.runningVersion = protocol::LoginSnd::kClientVersion;
   target.programName = WideToGbkLossy(kProgramFile);
   target.startProgram = [](const std::filesystem::path& program) {
     return StartProgram(program.wstring(), L"update");
