@@ -251,6 +251,115 @@ TEST_F(WineSimTest, ManyAcknowledgedFramesInOrder) {
   }
 }
 
+// Counts the notifications that reach a window's procedure (also while a modal box runs its
+// own message loop on this thread), deleting their objects as the main window would.
+std::atomic<int> gNoticesSeen{0};
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message > WM_USER && message <= WM_USER + 100) {
+    if (message == WM_USER + 27) ++gNoticesSeen;
+    delete reinterpret_cast<protocol::NetMsgBase*>(wParam);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The top-level message boxes of this process that show `text`.
+std::vector<HWND> BoxesShowing(const std::wstring& text) {
+  struct Search {
+    std::wstring text;
+    std::vector<HWND> found;
+  } search{text, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lParam) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lParam);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        wchar_t cls[32] = {};
+        GetClassNameW(hwnd, cls, 32);
+        if (pid != GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !IsWindowVisible(hwnd))
+          return TRUE;
+        const HWND label = FindWindowExW(hwnd, nullptr, L"Static", s->text.c_str());
+        if (label) s->found.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A frame that does not decode is told on the UI thread; the receive thread goes on: pushes
+// that follow reach the window while the box is still open, and repeats of the same bad frame
+// give no second box.
+TEST(WineBoxesTest, AnUndecodableFrameNeverStallsTheReceiveThread) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"YYCountingWindow";
+  RegisterClassW(&wc);
+  const HWND frame = CreateWindowW(L"YYCountingWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   wc.hInstance, nullptr);
+  gNoticesSeen = 0;
+  UiThreadBoxes boxes([frame] { return frame; });
+  MainChannelOptions options;
+  options.addresses = {"127.0.0.1"};
+  options.port = [] { return Ports().main; };
+  MainChannel channel(options);
+  MainDispatcher dispatcher(channel, MakeWindowPostSink(frame), boxes.Sink());
+  channel.SetHandlers([&](uint8_t* b, size_t n) { dispatcher.DispatchMain(b, n); }, [] {});
+  ASSERT_EQ(Control("ping"), "ok") << "the simulator fixture is not running";
+  ASSERT_TRUE(channel.Start());
+  Sleep(200);  // the simulator has the connection
+
+  Control("garbage 2015");
+  Control("garbage 2015");
+  Control(R"(push NoticeSnd {"text":"a"})");
+  Control(R"(push NoticeSnd {"text":"b"})");
+
+  // Another thread watches the screen while this one runs the message loop (inside the box).
+  const std::wstring text = L"解析2015消息失败";
+  std::atomic<bool> pushesWhileOpen{false}, watcherDone{false};
+  std::atomic<int> boxesSeen{0};
+  std::thread watcher([&] {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    std::vector<HWND> open;
+    while (open.empty() && std::chrono::steady_clock::now() < until) {
+      open = BoxesShowing(text);
+      Sleep(20);
+    }
+    if (!open.empty()) {
+      ++boxesSeen;
+      while (gNoticesSeen < 2 && std::chrono::steady_clock::now() < until) Sleep(20);
+      pushesWhileOpen = gNoticesSeen == 2 && !BoxesShowing(text).empty();
+      PostMessageW(open[0], WM_COMMAND, IDOK, 0);
+      while (IsWindow(open[0]) && std::chrono::steady_clock::now() < until) Sleep(10);
+      // The repeat of the same bad frame was collapsed into the box just closed.
+      const auto quiet = std::chrono::steady_clock::now() + 700ms;
+      while (std::chrono::steady_clock::now() < quiet) {
+        const std::vector<HWND> again = BoxesShowing(text);
+        if (!again.empty()) {
+          ++boxesSeen;
+          PostMessageW(again[0], WM_COMMAND, IDOK, 0);
+          while (IsWindow(again[0]) && std::chrono::steady_clock::now() < until) Sleep(10);
+        }
+        Sleep(20);
+      }
+    }
+    watcherDone = true;
+  });
+  while (!watcherDone) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  watcher.join();
+  EXPECT_TRUE(pushesWhileOpen) << "the pushes did not arrive while the box was open";
+  EXPECT_EQ(boxesSeen, 1);
+  channel.Stop();
+  DestroyWindow(frame);
+}
+
 // A server that accepts and reads whatever comes but never answers and never closes: only a
 // time-out or a stop can end a read blocked on it.
 class SilentServer {
