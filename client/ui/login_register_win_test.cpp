@@ -44,6 +44,11 @@ TEST_F(LoginTest, ChecksNameAndPasswordInOrder) {
       {L"", L"123456", kNameError},
       {L"13800138000", L"12345", kPasswordError},
       {L"13800138000", L"12345678901234567", kPasswordError},
+      // Characters, not bytes: 9 Chinese characters are 18 GBK bytes but a valid length.
+      {L"13800138000", L"口令口令口令口令口", L""},
+      {L"13800138000", L"口令口令口令口令口令口令口令口令口", kPasswordError},  // 17 characters
+      // A character GBK cannot hold is refused, not sent altered as "?".
+      {L"13800138000", L"abc\U0001F600def", kPasswordError},
       {L"1380013800", L"1", kNameError},                  // the name is checked first
   };
   for (const LoginCase& c : cases) {

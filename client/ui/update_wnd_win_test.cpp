@@ -67,5 +67,17 @@ TEST_F(UpdateWndTest, CountsDownWithCyclingDotsThenOffersTheManualUpdate) {
   EXPECT_TRUE(testing::TakeQuitMessage());
 }
 
+// Alt+F4, the system menu or the taskbar end the program like BtnClose: the main window is
+// hidden meanwhile, so an update window closed any other way left an invisible process.
+TEST_F(UpdateWndTest, ClosingTheWindowEndsTheProgram) {
+  FakeServices fake;
+  CUpdateWnd wnd(fake);
+  ASSERT_TRUE(wnd.CreateUpdate());
+  EXPECT_FALSE(testing::TakeQuitMessage());
+  SendMessageW(wnd.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(testing::TakeQuitMessage());
+  EXPECT_FALSE(IsWindow(wnd.GetHWND()));
+}
+
 }  // namespace
 }  // namespace yy::client
