@@ -7,14 +7,16 @@
 # timed run the previous output is removed and written back to disk (sync), so that neither
 # program pays for the other's write-back. CPU time is user + system (/usr/bin/time); the figures
 # are medians computed here. The script fails when the two programs' outputs differ.
-#   bench.sh UN7Z [WORKDIR]     (UN7Z: build/native/bin/un7z; RUNS=5 by default)
+#   bench.sh UN7Z [WORKDIR]     (UN7Z: build/native/bin/un7z; RUNS=5 by default;
+#                                ARCHIVES="nonsolid store2000" runs only those)
 set -euo pipefail
 un7z=$(realpath "$1")
 work=${2:-/tmp/un7z-bench}
 runs=${RUNS:-5}
+archives=${ARCHIVES:-lzma lzma2 nonsolid store2000}
 mkdir -p "$work"
 cd "$work"
-if [ ! -d data ]; then
+if [ ! -d data ] && [[ " $archives " == *" lzma"* ]]; then
   mkdir data
   find /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -name '*.so*' -size +200k | sort | head -119 |
     xargs -I{} cp {} data/
@@ -31,10 +33,15 @@ make_small() {
 }
 make_small 8000 many
 make_small 2000 few
-[ -f lzma.7z ] || 7zz a -bd -bso0 -m0=lzma -mx=5 lzma.7z data
-[ -f lzma2.7z ] || 7zz a -bd -bso0 -m0=lzma2 -mx=5 lzma2.7z data
-[ -f nonsolid.7z ] || 7zz a -bd -bso0 -m0=lzma2 -mx=5 -ms=off nonsolid.7z many
-[ -f store2000.7z ] || 7zz a -bd -bso0 -mx=0 store2000.7z few
+make_archive() {
+  case $1 in
+    lzma) 7zz a -bd -bso0 -m0=lzma -mx=5 lzma.7z data ;;
+    lzma2) 7zz a -bd -bso0 -m0=lzma2 -mx=5 lzma2.7z data ;;
+    nonsolid) 7zz a -bd -bso0 -m0=lzma2 -mx=5 -ms=off nonsolid.7z many ;;
+    store2000) 7zz a -bd -bso0 -mx=0 store2000.7z few ;;
+  esac
+}
+for a in $archives; do [ -f "$a.7z" ] || make_archive "$a"; done
 
 # Runs one extraction into $1; appends "cpu wall maxKB" to the file $2.
 timed() {
@@ -47,7 +54,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 printf '%-10s %10s %10s %10s %10s %10s %9s\n' archive "ours cpu" "7zz cpu" "cpu ratio" "ours wall" "7zz wall" "ours KB"
 status=0
-for a in lzma lzma2 nonsolid store2000; do
+for a in $archives; do
   rm -f ours.log 7zz.log
   for run in $(seq 1 "$runs"); do
     if [ $((run % 2)) -eq 1 ]; then

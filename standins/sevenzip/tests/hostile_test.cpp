@@ -121,7 +121,7 @@ TEST(Hostile, EveryTruncationFailsCleanly) {
   }
 }
 
-TEST(Hostile, OverwrittenHeaderFieldsNeverCrash) {
+TEST(Hostile, OverwrittenHeaderFieldsNeverCrashNorWriteOutside) {
   std::vector<uint8_t> packed, header;
   Parts(TestArchiveWriter::Build(SampleEntries()), &packed, &header);
   ScratchDir dir;
@@ -129,7 +129,11 @@ TEST(Hostile, OverwrittenHeaderFieldsNeverCrash) {
     for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF), uint8_t(header[i] + 1), uint8_t(0x80)}) {
       std::vector<uint8_t> h = header;
       h[i] = v;
-      TryExtract(dir, TestArchiveWriter::Wrap(packed, h));  // any result, as long as it returns
+      const ExtractResult r = TryExtract(dir, TestArchiveWriter::Wrap(packed, h));
+      // Whatever the result, it is a result: reported, and nothing lands outside "out".
+      ASSERT_TRUE(r.ok() || r.fatal || r.errors > 0) << "byte " << i;
+      for (const auto& [path, kind] : Snapshot(dir.path(), false))
+        ASSERT_TRUE(path == "a.7z" || path == "out" || path.rfind("out/", 0) == 0) << "byte " << i << ": " << path;
     }
   }
 }
