@@ -213,7 +213,9 @@ TEST_F(WineSimTest, ARequestTheServerClosesOnIsSentAtMostTwice) {
   channel.Enqueue(std::make_unique<protocol::QueryTaskSetSnd>());
   for (int loss = 0; loss < 2; ++loss) {
     ASSERT_TRUE(window.WaitFor(kNotifyConnectionLost, nullptr)) << loss;
-    ASSERT_TRUE(session.StartReconnect());
+    // As the main window does on every loss; false when the last reconnect thread is still
+    // finishing, which then carries on by itself.
+    session.StartReconnect();
     ASSERT_TRUE(window.WaitFor(1, nullptr)) << "no re-login after loss " << loss;
   }
   auto query = std::make_unique<protocol::QueryChatRcdSnd>();
