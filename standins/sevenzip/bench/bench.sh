@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Extraction speed of un7z against 7-Zip on one thread (7zz x -mmt1):
-#   lzma, lzma2   about 220 MB of shared libraries, solid (about 55 MB packed)
+#   lzma, lzma2   119 shared libraries of the system (a few hundred MB), solid
 #   nonsolid      8,000 small files, one folder each (7zz -ms=off)
 #   store2000     2,000 small files stored (7zz -mx=0)
 # Each archive is extracted RUNS times by each program, alternating which goes first; before every
