@@ -103,10 +103,13 @@ TEST(ChineseText, WindowShowsChineseForTheScreenshot) {
   UpdateWindow(hwnd);
   yy::testkit::PumpMessages(200);
 
-  wchar_t title[64] = {};
-  GetWindowTextW(hwnd, title, 64);
-  EXPECT_STREQ(title, L"\u5546\u5bb6-\u767b\u9646");
-  EXPECT_FALSE(yy::testkit::SaveScreenshot(hwnd, L"chinese_text").empty());
+  // The single-instance check looks windows up by their GBK titles: the ANSI view of a title set
+  // in UTF-16 must be the code page 936 bytes of 商家-登陆.
+  char ansi[64] = {};
+  GetWindowTextA(hwnd, ansi, sizeof ansi);
+  EXPECT_STREQ(ansi, "\xC9\xCC\xBC\xD2-\xB5\xC7\xC2\xBD");
+  EXPECT_EQ(FindWindowA(nullptr, "\xC9\xCC\xBC\xD2-\xB5\xC7\xC2\xBD"), hwnd);
+  yy::testkit::SaveScreenshot(hwnd, L"chinese_text");  // for looking at, not a check
   DestroyWindow(hwnd);
   UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }

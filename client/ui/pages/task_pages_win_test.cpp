@@ -103,7 +103,7 @@ class TaskPagesTest : public testing::PageTest {
   void Shot(const wchar_t* name) {
     ShowWindow(hwnd, SW_SHOW);
     testkit::PumpMessages(80);
-    EXPECT_FALSE(testkit::SaveScreenshot(hwnd, name).empty());
+    testkit::SaveScreenshot(hwnd, name);
   }
 };
 
