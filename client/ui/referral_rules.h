@@ -28,7 +28,7 @@ IntroducerAnswer IntroducerResult(uint8_t result);
 std::vector<std::string> RewardCells(const protocol::ReferralRecord& record);
 
 // The worker's ID-card number as shown: its first 8 characters, "*******", its last 3. Short
-// numbers never show a character twice. GBK in and out.
+// numbers show whole, then the stars and their last 3 (GbkMask). GBK in and out.
 std::string MaskedIdCard(std::string_view gbkIdCard);
 
 // The answer to a blacklist addition (caption follows success: "恭喜" or "遗憾").

@@ -59,7 +59,7 @@ TEST(ReferralRules, RewardCountsAreCappedAtHalfTheTotalWithoutOverflow) {
 TEST(ReferralRules, IdCardMask) {
   EXPECT_EQ(MaskedIdCard("110101199003071234"), "11010119*******234");
   EXPECT_EQ(MaskedIdCard("110101900307123"), "11010190*******123");
-  EXPECT_EQ(MaskedIdCard("12345"), "12345*******");  // short: never out of range or repeated
+  EXPECT_EQ(MaskedIdCard("12345"), "12345*******345");  // short: whole, then the stars and the last 3
   EXPECT_EQ(MaskedIdCard(""), "*******");
   EXPECT_EQ(GbkToUtf8Lossy(MaskedIdCard(Utf8ToGbkLossy("鹬鹬") + "123456789012")), "鹬鹬123456*******012");
 }

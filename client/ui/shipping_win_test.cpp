@@ -502,7 +502,7 @@ TEST_F(ShippingTest, BlacklistDeletesTheRowsOwnEntryWhateverItsTexts) {
   Deliver(hwnd, 39, std::move(reply));
   EXPECT_EQ(frame->CurrentPage(), kPageBlacklist);
   EXPECT_EQ(Cell(L"list12badlist", 0, 1), L"11010119*******234");
-  EXPECT_EQ(Cell(L"list12badlist", 2, 1), L"123*******");
+  EXPECT_EQ(Cell(L"list12badlist", 2, 1), L"123*******123");
   ShowWindow(hwnd, SW_SHOW);
   yy::testkit::PumpMessages(150);
   yy::testkit::SaveScreenshot(hwnd, L"shipping_page12");

@@ -26,8 +26,8 @@ std::string TaskSetStatusName(int32_t status);  // "发布中" for 1, else "已�
 
 // "MM-DD hh:mm:ss" of a "YYYY-MM-DD hh:mm:ss" time: its last 14 characters (shorter texts whole).
 std::string TimeTail(std::string_view gbk);
-// The buyer as the task list shows it: 8 characters, seven asterisks, the last 3; a shorter
-// name never shows a character twice.
+// The buyer as the task list shows it: 8 characters, seven asterisks, the last 3, counted in
+// characters; a shorter name shows whole, then the stars and its last 3.
 std::string MaskedBuyer(std::string_view gbk);
 
 // ---- Rows ----

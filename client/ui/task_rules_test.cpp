@@ -49,13 +49,14 @@ TEST(TaskNames, SetStatus) {
 TEST(TaskCellsText, BuyerMask) {
   const std::pair<const char*, const char*> cases[] = {
       {"138001380001", "13800138*******001"},
-      // 11 characters: the head and tail would show the whole buyer, so the tail is hidden
-      {"13800138000", "13800138*******"},
-      {"abcde", "abcde*******"},              // 5: shown once, never repeated
-      {"ab", "ab*******"},
+      // 11 characters: the first 8, the stars, the last 3; a short buyer shows whole, then the
+      // stars and its last 3 (as the server's other clients show it)
+      {"13800138000", "13800138*******000"},
+      {"abcde", "abcde*******cde"},
+      {"ab", "ab*******ab"},
       {"", "*******"},
       {"张三李四王五赵六钱七孙八", "张三李四王五赵六*******七孙八"},
-      {"买家玥玥", "买家玥玥*******"},  // trail byte 0x68 is 'h': cut by characters
+      {"买家玥玥", "买家玥玥*******家玥玥"},  // trail byte 0x68 is 'h': cut by characters
   };
   for (const auto& [buyer, shown] : cases) EXPECT_EQ(MaskedBuyer(Gbk(buyer)), shown) << buyer;
 }
@@ -115,7 +116,7 @@ TEST(TaskRows, TaskCells) {
   const std::vector<RowCell> cells = TaskCells(0, task);
   const std::vector<std::pair<std::string, int>> expected = {
       {"0", -1},  {"90001", kOpenTaskChat}, {"seller\"1", kCopySellerId}, {"<a href=\"x\">小号</a>", kCopyWorkerAccount},
-      {"", -1},   {"04-09 10:11:12", -1},   {"", -1},                 {"13800138*******", -1},
+      {"", -1},   {"04-09 10:11:12", -1},   {"", -1},                 {"13800138*******000", -1},
       {"发布者", -1}, {"纠结手机", -1},     {"r", -1}};
   ASSERT_EQ(cells.size(), expected.size());
   for (size_t i = 0; i < cells.size(); ++i) {
