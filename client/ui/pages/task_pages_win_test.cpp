@@ -87,6 +87,7 @@ class TaskPagesTest : public testing::PageTest {
     init->serverYear = 2026;
     init->serverMonth = 4;
     init->serverDay = 9;
+    init->hasReferrer = true;  // otherwise the introducer window opens, modal, at the next pump
     Deliver(hwnd, 15, std::move(init));
     fake.sent.clear();
   }
