@@ -36,6 +36,7 @@ ProgramServices::ProgramServices(const std::wstring& programFolder)
   net::PictureChannelOptions pictureOptions;
   pictureOptions.pictureFolder = WideToUtf8(programFolder + L"..\\pis\\").value_or("");
   pictures_ = std::make_unique<net::PictureChannel>(pictureOptions, box);
+  pictures_->SetViewer([this](const std::string& name, int32_t flag) { OnPictureSaved(name, flag); });
 }
 
 ProgramServices::~ProgramServices() { Stop(); }
@@ -110,20 +111,32 @@ bool ProgramServices::EnqueuePicture(std::unique_ptr<protocol::NetMsgBase> messa
 }
 
 void ProgramServices::SetPictureWritten(std::function<void(const std::string&)> callback) {
-  pictureWritten_ = std::move(callback);
+  pictureWritten_ = std::move(callback);  // read on the UI thread only
 }
 
-// The capture library and the file dialogs come with the page framework; until then the pages
-// see a cancelled capture or dialog.
-bool ProgramServices::CaptureScreen(const std::wstring&) { return false; }
-
-std::wstring ProgramServices::OpenFileDialog(HWND, const std::wstring&) { return std::wstring(); }
-
-std::wstring ProgramServices::SaveFileDialog(HWND, const std::wstring&, const std::wstring&, const std::wstring&) {
-  return std::wstring();
+void ProgramServices::OnPictureSaved(const std::string& name, int32_t viewerFlag) {
+  // Receive thread: only a request with the flag set asks for a refresh, and windows are touched
+  // on the UI thread only.
+  if (viewerFlag == 0) return;
+  uiThread_.Post([this, name] {
+    if (pictureWritten_) pictureWritten_(name);
+  });
 }
 
-bool ProgramServices::CopyToClipboard(const std::wstring&) { return false; }
+bool ProgramServices::CaptureScreen(const std::wstring& path) { return CaptureScreenRegion(path); }
+
+std::wstring ProgramServices::OpenFileDialog(HWND owner, const std::wstring& filter) {
+  return ShowOpenFileDialog(owner, filter);
+}
+
+std::wstring ProgramServices::SaveFileDialog(HWND owner, const std::wstring& filter,
+                                             const std::wstring& defaultExtension, const std::wstring& defaultName) {
+  return ShowSaveFileDialog(owner, filter, defaultExtension, defaultName);
+}
+
+bool ProgramServices::CopyToClipboard(const std::wstring& text) {
+  return CopyTextToClipboard(mainWindow_.load(), text);
+}
 
 SYSTEMTIME ProgramServices::Now() {
   SYSTEMTIME now = {};

@@ -33,9 +33,10 @@ class PictureTest : public ::testing::Test {
     for (const auto& e : fs::recursive_directory_iterator(p)) n += e.is_regular_file();
     return n;
   }
-  std::vector<uint8_t> PictureBody(const std::string& name, uint8_t result = 0) {
+  std::vector<uint8_t> PictureBody(const std::string& name, uint8_t result = 0, int32_t flag = 0) {
     protocol::DownloadPicRcv picture;
     picture.result = result;
+    picture.viewerFlag = flag;
     picture.pictureName = name;
     picture.picture = {0xFF, 0xD8, 0x01, 0xFF, 0xD9};
     std::vector<uint8_t> frame;
@@ -85,6 +86,24 @@ TEST_F(PictureTest, SavesIntoTheSubFolderOfTheFirstEightCharacters) {
   EXPECT_TRUE(fs::is_regular_file(folder_ / "ab.jpg" / "ab.jpg"));
   EXPECT_EQ(fs::file_size(folder_ / "ab.jpg" / "ab.jpg"), 5u);
   EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(PictureTest, TheViewerHearsEachSavedPictureWithItsFlag) {
+  Recorder recorder;
+  PictureChannel channel(PictureChannelOptions{folder_.u8string()}, recorder.Box());
+  std::vector<std::pair<std::string, int32_t>> saved;
+  channel.SetViewer([&](const std::string& name, int32_t flag) { saved.emplace_back(name, flag); });
+  for (auto [name, flag] : {std::pair<const char*, int32_t>{"20240618123456_1.jpg", 0}, {"20240618123456_2.jpg", 7}}) {
+    auto body = PictureBody(name, 0, flag);
+    channel.DispatchPicture(body.data(), body.size());
+  }
+  auto refused = PictureBody("..\\x.jpg", 0, 1);
+  channel.DispatchPicture(refused.data(), refused.size());
+  EXPECT_EQ(saved, (std::vector<std::pair<std::string, int32_t>>{{"20240618123456_1.jpg", 0}, {"20240618123456_2.jpg", 7}}));
+  channel.SetViewer(std::function<void()>());
+  auto body = PictureBody("20240618123456_3.jpg", 0, 1);
+  channel.DispatchPicture(body.data(), body.size());
+  EXPECT_EQ(saved.size(), 2u);
 }
 
 TEST_F(PictureTest, NonZeroResultAndOtherTypesWriteNothing) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/protocol/replies.h"
+
 namespace yy::client {
 
 struct AccountState {
@@ -26,6 +28,27 @@ struct AccountState {
   bool hasReferrer = false;
   double surchargeTaobao = 0;
   double surchargeJd = 0;
+
+  // Everything the session data says about the merchant (the user id comes with the login).
+  void Fill(const protocol::InitRcv& session) {
+    accountName = session.accountName;
+    displayName = session.displayName;
+    balance = session.balance;
+    frozen = session.frozen;
+    creditPoints = session.creditPoints;
+    phone = session.phone;
+    qq = session.qq;
+    address = session.address;
+    bankName = session.bankName;
+    bankAccount = session.bankAccount;
+    backupBankName = session.backupBankName;
+    backupBankAccount = session.backupBankAccount;
+    realNameFlag = session.realNameFlag;
+    phoneVerified = session.phoneVerified;
+    hasReferrer = session.hasReferrer;
+    surchargeTaobao = session.surchargeTaobao;
+    surchargeJd = session.surchargeJd;
+  }
 };
 
 }  // namespace yy::client

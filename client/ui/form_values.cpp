@@ -102,8 +102,6 @@ std::string GbkLastChars(std::string_view gbk, size_t count) {
 }
 
 std::string GbkMask(std::string_view gbk, size_t head, size_t tail, std::string_view stars) {
-  const size_t chars = GbkCharCount(gbk);
-  if (chars <= head + tail) return GbkFirstChars(gbk, chars < head ? chars : head) + std::string(stars);
   return GbkFirstChars(gbk, head) + std::string(stars) + GbkLastChars(gbk, tail);
 }
 

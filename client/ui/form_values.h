@@ -46,8 +46,8 @@ size_t GbkCharCount(std::string_view gbk);
 std::string GbkFirstChars(std::string_view gbk, size_t count);
 std::string GbkLastChars(std::string_view gbk, size_t count);
 // The first `head` and last `tail` characters with `stars` between them ("8 + ******* + 3":
-// GbkMask(id, 8, 3, "*******")). Texts with no more than head + tail characters keep only
-// what the head shows, masked, so no character is ever shown twice.
+// GbkMask(id, 8, 3, "*******")). A short text shows whole, then the stars, then its last `tail`
+// characters again: the lists show buyers and ID numbers this way.
 std::string GbkMask(std::string_view gbk, size_t head, size_t tail, std::string_view stars);
 
 }  // namespace yy::client

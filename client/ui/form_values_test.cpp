@@ -80,12 +80,16 @@ TEST(FormValues, GbkMask) {
     std::string masked;
   } const cases[] = {
       {"110101199001011234", 8, 3, "11010119*******234"},
-      {"12345678901", 8, 3, "12345678*******"},  // nothing shown twice
-      {"1234", 8, 3, "1234*******"},
+      {"12345678901", 8, 3, "12345678*******901"},  // 11 characters: all of them, masked between
+      {"1234567890", 8, 3, "12345678*******890"},
+      {"1234", 8, 3, "1234*******234"},              // shorter than the head: whole, then the last 3
+      {"12", 8, 3, "12*******12"},
       {"", 8, 3, "*******"},
-      {kZhang + kSan, 1, 1, kZhang + "*******"},
+      {"tb" + kYue + kZhang + "x", 8, 3, "tb" + kYue + kZhang + "x*******" + kYue + kZhang + "x"},
+      {"abcdefg" + kYue + "xyz" + kYue, 8, 3, "abcdefg" + kYue + "*******yz" + kYue},
+      {kZhang + kSan, 1, 1, kZhang + "*******" + kSan},
       {kZhang + kSan + kYue, 1, 1, kZhang + "*******" + kYue},
-      {kZhang, 1, 1, kZhang + "*******"},
+      {kZhang, 1, 1, kZhang + "*******" + kZhang},
   };
   for (const Case& c : cases) EXPECT_EQ(GbkMask(c.text, c.head, c.tail, "*******"), c.masked) << c.text;
 }

@@ -1,7 +1,5 @@
 #include "client/ui/frame_wnd_win.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +9,7 @@
 #include "client/ui/account_rules.h"
 #include "client/ui/kefu_wnd_win.h"
 #include "client/ui/login_wnd_win.h"
+#include "client/ui/marquee_win.h"
 #include "client/ui/ui_settings.h"
 #include "client/ui/update_wnd_win.h"
 
@@ -24,7 +23,6 @@ namespace {
 constexpr UINT kTimerPreview = CFrameWindowWnd::kTimerPreview;
 constexpr UINT kTimerMarquee = CFrameWindowWnd::kTimerMarquee;
 constexpr UINT kTimerBlink = CFrameWindowWnd::kTimerBlink;
-constexpr int kMarqueeStart = 670;
 constexpr unsigned kLastNotification = 55;
 
 enum FirstVisit { kVisitTaskSets = 0, kVisitMoney = 1, kVisitTasks = 2, kVisitShipping = 3, kNoQuery = -1 };
@@ -45,13 +43,6 @@ const NavigationButton kNavigation[] = {
 const wchar_t kTip[] = L"提示";
 const wchar_t kLoginFailed[] = L"登陆失败";
 
-// The object of a notification as its class, when the codes agree; null otherwise.
-template <class T>
-std::unique_ptr<T> Take(std::unique_ptr<NetMsgBase>& message) {
-  if (!message || message->msgType != T::kType) return nullptr;
-  return std::unique_ptr<T>(static_cast<T*>(message.release()));
-}
-
 std::wstring Money(double value) {
   wchar_t text[64];
   swprintf(text, 64, L"%0.2f", value);
@@ -62,7 +53,8 @@ std::wstring Wide(const std::string& gbk) { return GbkToWideLossy(gbk); }
 
 }  // namespace
 
-CFrameWindowWnd::CFrameWindowWnd(ClientServices& services) : services_(services) {}
+CFrameWindowWnd::CFrameWindowWnd(ClientServices& services)
+    : services_(services), tray_(kIconMain, WM_USER + kNotifyTray, kMainTitle) {}
 
 CFrameWindowWnd::~CFrameWindowWnd() = default;
 
@@ -88,15 +80,22 @@ void CFrameWindowWnd::ShowLoginWindow() {
 
 bool CFrameWindowWnd::updateWindowOpen() const { return update_ && IsWindow(update_->GetHWND()); }
 
+int CFrameWindowWnd::marqueeX() const { return marquee_ ? marquee_->offset() : CMarqueeUI::kStart; }
+
+int CFrameWindowWnd::announcementWidth() const { return marquee_ ? marquee_->wrapWidth() : 0; }
+
 // ---- Creation and window messages ----
 
 void CFrameWindowWnd::OnCreate() {
   m_pm.AddPreMessageFilter(this);
-  if (!BuildSkin(L"main.xml")) return;
+  tray_.SetWindow(m_hWnd);
+  CMarqueeBuilder marquees;
+  if (!BuildSkin(L"main.xml", &marquees)) return;
   SetEnabled(L"BtnPublish", true);
   SetVisible(L"BtnCancelPublish", false);
-  announcementLabel_ = Find(L"LabelUI57");
-  if (announcementLabel_) SetAnnouncement(announcementLabel_->GetText());
+  CControlUI* announcement = Find(L"LabelUI57");
+  marquee_ = announcement ? static_cast<CMarqueeUI*>(announcement->GetInterface(L"Marquee")) : nullptr;
+  if (marquee_) marquee_->SetText(marquee_->GetText());
   currentNavButton_ = Find(L"BtnPublishMg");
   if (currentNavButton_) currentNavButton_->SetEnabled(false);
   ShowLink(L"BtnWeb", L"<a href=\"推广制度\">推广制度</a>");
@@ -127,7 +126,7 @@ LRESULT CFrameWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
     return 0;
   }
   if (uMsg == WM_DESTROY) {
-    DeleteTrayIcon();
+    tray_.Remove();
     DrainPostedMessages();
     PostQuitMessage(0);
   }
@@ -233,7 +232,7 @@ void CFrameWindowWnd::OnClick(CControlUI* sender) {
   if (name == L"BtnClose") {
     ConfirmClose();
   } else if (name == L"BtnMin") {
-    AddTrayIcon();
+    tray_.Add();
     ShowWindow(false, false);
   } else if (name == L"BtnWeb") {
     services_.OpenAddress(RulesPageAddress());
@@ -336,7 +335,7 @@ void CFrameWindowWnd::ConfirmClose() {
                                 ? L"确定要退出平台？"
                                 : L"您还有未读消息，现在退出将丢失这些消息，确定要退出平台？";
   if (Box(question, kTip, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  DeleteTrayIcon();
+  tray_.Remove();
   services_.SetAppStopping();
   Close(IDOK);
 }
@@ -354,22 +353,12 @@ void CFrameWindowWnd::OpenNextUnread() {
   }
 }
 
-void CFrameWindowWnd::SetAnnouncement(const std::wstring& text) {
-  if (!announcementLabel_) return;
-  announcementLabel_->SetText(text);
-  announcementWidth_ = 6 * static_cast<int>(WideToGbkLossy(text).size());
-}
-
 void CFrameWindowWnd::OnTimer(UINT id) {
   if (id == kTimerPreview) {
     return;  // the publish form's commission preview lives with the publish page
   }
   if (id == kTimerMarquee) {
-    if (auto* label = announcementLabel_ ? static_cast<CLabelUI*>(announcementLabel_->GetInterface(L"Label")) : nullptr) {
-      label->SetTextPadding(RECT{marqueeX_, 0, 0, 0});
-    }
-    marqueeX_ -= 2;
-    if (marqueeX_ < -announcementWidth_) marqueeX_ = kMarqueeStart;
+    if (marquee_) marquee_->Step();
     return;
   }
   if (id == kTimerBlink && !unreadTasks_.empty()) {
@@ -378,48 +367,12 @@ void CFrameWindowWnd::OnTimer(UINT id) {
       SetText(L"BtnNewMsg", newMsgBlink_ ? L"新消息" + std::to_wstring(unreadTasks_.size()) : L"");
     } else {
       trayBlink_ = !trayBlink_;
-      SetTrayIcon(trayBlink_ ? kIconBlink : kIconMain);
+      tray_.Show(trayBlink_ ? kIconBlink : kIconMain);
     }
   }
 }
 
 // ---- Tray icon ----
-
-namespace {
-NOTIFYICONDATAW TrayData(HWND hwnd, UINT icon) {
-  NOTIFYICONDATAW data = {};
-  data.cbSize = sizeof data;
-  data.hWnd = hwnd;
-  data.uID = kIconMain;
-  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  data.uCallbackMessage = WM_USER + kNotifyTray;
-  data.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon));
-  lstrcpynW(data.szTip, kMainTitle, ARRAYSIZE(data.szTip));
-  return data;
-}
-}  // namespace
-
-void CFrameWindowWnd::AddTrayIcon() {
-  NOTIFYICONDATAW data = TrayData(m_hWnd, kIconMain);
-  if (trayAdded_) {
-    Shell_NotifyIconW(NIM_MODIFY, &data);
-    return;
-  }
-  trayAdded_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
-}
-
-void CFrameWindowWnd::SetTrayIcon(UINT icon) {
-  if (!trayAdded_) return;
-  NOTIFYICONDATAW data = TrayData(m_hWnd, icon);
-  Shell_NotifyIconW(NIM_MODIFY, &data);
-}
-
-void CFrameWindowWnd::DeleteTrayIcon() {
-  if (!trayAdded_) return;
-  NOTIFYICONDATAW data = TrayData(m_hWnd, kIconMain);
-  Shell_NotifyIconW(NIM_DELETE, &data);
-  trayAdded_ = false;
-}
 
 void CFrameWindowWnd::OnTrayIcon(WPARAM id, LPARAM mouse) {
   if (id != kIconMain) return;
@@ -427,61 +380,53 @@ void CFrameWindowWnd::OnTrayIcon(WPARAM id, LPARAM mouse) {
   ShowWindow(true);
   SetForegroundWindow(m_hWnd);
   trayBlink_ = false;
-  SetTrayIcon(kIconMain);
+  tray_.Show(kIconMain);
 }
 
 // ---- Server messages ----
 
+// The replies the frame keeps; every other page reply goes to the controllers that list it.
+// MonitorDataSnd and SetTaskAddrRcv are dropped on arrival: nothing shows them.
+const std::vector<CFrameWindowWnd::OwnReply>& CFrameWindowWnd::FrameReplies() {
+  using F = CFrameWindowWnd;
+  using M = const NetMsgBase&;
+  static const std::vector<OwnReply> table = {
+      {1, [](F& f, M m) { f.OnLogin(static_cast<const LoginRcv&>(m)); }},
+      {2, [](F& f, M) { f.OnLogoutByOther(); }},
+      {4, [](F& f, M m) { f.Box(static_cast<int8_t>(static_cast<const ReadyRcv&>(m).result) == 0 ? L"准备成功" : L"准备失败", L""); }},
+      {5, [](F& f, M) { f.services_.PlaySoundFile(L"2.wav"); }},
+      {14, [](F& f, M m) { f.OnMoneyPush(static_cast<const MoneyUpdateMsgSnd&>(m)); }},
+      {15, [](F& f, M m) { f.OnInit(static_cast<const InitRcv&>(m)); }},
+      {21, [](F& f, M m) { f.OnChat(static_cast<const ChatMsgSnd&>(m)); }},
+      {27, [](F& f, M m) { if (f.marquee_) f.marquee_->SetText(Wide(static_cast<const NoticeSnd&>(m).text)); }},
+      {30, nullptr},
+      {31, [](F& f, M m) { f.OnTaskStatus(static_cast<const UpdateTaskStatusSnd&>(m)); }},
+      {32, [](F& f, M m) { f.OnRegister(static_cast<const RegisterRcv&>(m)); }},
+      {33, [](F& f, M m) { f.OnUpdateFiles(static_cast<const FileListRcv&>(m)); }},
+      {43, nullptr},
+  };
+  return table;
+}
+
+std::vector<unsigned> CFrameWindowWnd::OwnReplies() {
+  std::vector<unsigned> codes;
+  for (const OwnReply& reply : FrameReplies()) codes.push_back(reply.n);
+  return codes;
+}
+
 void CFrameWindowWnd::OnServerMessage(unsigned n, std::unique_ptr<NetMsgBase> message) {
-  switch (n) {
-    case 1:
-      if (auto reply = Take<LoginRcv>(message)) OnLogin(*reply);
-      break;
-    case 2:
-      if (Take<LogoutByOther>(message)) OnLogoutByOther();
-      break;
-    case 4:
-      if (auto reply = Take<ReadyRcv>(message)) {
-        Box(static_cast<int8_t>(reply->result) == 0 ? L"准备成功" : L"准备失败", L"");
-      }
-      break;
-    case 5:
-      if (Take<TaskAcceptMsgSnd>(message)) services_.PlaySoundFile(L"2.wav");
-      break;
-    case 14:
-      if (auto push = Take<MoneyUpdateMsgSnd>(message)) {
-        account_.balance = push->balance;
-        account_.frozen = push->frozen;
-        ShowMoney();
-      }
-      break;
-    case 15:
-      if (auto reply = Take<InitRcv>(message)) OnInit(*reply);
-      break;
-    case 21:
-      if (auto chat = Take<ChatMsgSnd>(message)) OnChat(*chat);
-      break;
-    case 27:
-      if (auto notice = Take<NoticeSnd>(message)) SetAnnouncement(Wide(notice->text));
-      break;
-    case 31:
-      if (auto status = Take<UpdateTaskStatusSnd>(message)) OnTaskStatus(*status);
-      break;
-    case 32:
-      if (auto reply = Take<RegisterRcv>(message)) OnRegister(*reply);
-      break;
-    case 33:
-      if (auto reply = Take<FileListRcv>(message)) OnUpdateFiles(*reply);
-      break;
-    default:
-      if (message) RouteReply(n, *message);
-      break;  // the object goes here, after every controller has seen it
+  // The object goes when this returns, after every handler has seen it.
+  const net::DispatchEntry* entry = message ? net::FindDispatchEntry(message->msgType) : nullptr;
+  if (!entry || entry->n != n) return;  // a code that does not match its object
+  for (const OwnReply& reply : FrameReplies()) {
+    if (reply.n != n) continue;
+    if (reply.handle) reply.handle(*this, *message);
+    return;
   }
+  RouteReply(n, *message);
 }
 
 bool CFrameWindowWnd::RouteReply(unsigned n, const NetMsgBase& message) {
-  const net::DispatchEntry* entry = net::FindDispatchEntry(message.msgType);
-  if (!entry || entry->n != n) return false;  // a code that does not match its object
   bool handled = false;
   for (auto& page : pages_) {
     const std::vector<unsigned> codes = page->Replies();
@@ -528,23 +473,7 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   if (reply.result != 0) return;
   SetEnabled(L"BtnPublish", true);
   SetText(L"BtnPublish", L"发布");
-  account_.accountName = reply.accountName;
-  account_.displayName = reply.displayName;
-  account_.balance = reply.balance;
-  account_.frozen = reply.frozen;
-  account_.creditPoints = reply.creditPoints;
-  account_.phone = reply.phone;
-  account_.qq = reply.qq;
-  account_.address = reply.address;
-  account_.bankName = reply.bankName;
-  account_.bankAccount = reply.bankAccount;
-  account_.backupBankName = reply.backupBankName;
-  account_.backupBankAccount = reply.backupBankAccount;
-  account_.realNameFlag = reply.realNameFlag;
-  account_.phoneVerified = reply.phoneVerified;
-  account_.hasReferrer = reply.hasReferrer;
-  account_.surchargeTaobao = reply.surchargeTaobao;
-  account_.surchargeJd = reply.surchargeJd;
+  account_.Fill(reply);
 
   services_.SetPictureServer(reply.pictureServerAddress, reply.pictureServerPort);
 
@@ -612,6 +541,12 @@ void CFrameWindowWnd::SetNetStatus(const wchar_t* text, DWORD colour) {
   if (auto* label = static_cast<CLabelUI*>(control->GetInterface(L"Label"))) label->SetTextColor(colour);
 }
 
+void CFrameWindowWnd::OnMoneyPush(const MoneyUpdateMsgSnd& push) {
+  account_.balance = push.balance;
+  account_.frozen = push.frozen;
+  ShowMoney();
+}
+
 void CFrameWindowWnd::ShowMoney() {
   SetText(L"LblMoney", Money(account_.balance));
   SetText(L"LblFrozen", Money(account_.frozen));
@@ -661,7 +596,7 @@ void CFrameWindowWnd::OnTaskStatus(const UpdateTaskStatusSnd& message) {
 void CFrameWindowWnd::OnLogoutByOther() {
   services_.SetAppStopping();
   Box(L"该账号在其他地方登陆，被迫下线，如有疑问请联系客服！", L"");
-  DeleteTrayIcon();
+  tray_.Remove();
   Close(IDOK);
 }
 
@@ -690,24 +625,7 @@ void CFrameWindowWnd::OnRegister(const RegisterRcv& reply) {
 
 void CFrameWindowWnd::OnUpdateFiles(const FileListRcv& reply) {
   if (!updateWindowOpen()) return;  // update files are only taken while the update window is open
-  std::vector<UpdateFile> files;
-  files.reserve(reply.files.size());
-  for (const auto& file : reply.files) {
-    files.push_back(UpdateFile{file.name, std::string(file.bytes.begin(), file.bytes.end())});
-  }
-  const UpdateReport report = services_.InstallUpdateFiles(files);
-  HWND owner = update_->GetHWND();
-  switch (report.outcome) {
-    case UpdateOutcome::Started:
-      break;
-    case UpdateOutcome::Installed:
-      UIMessageBox(owner, L"升级文件已安装，请重新启动鹬鹬-商家版。", kTip, MB_OK);
-      break;
-    default:
-      UIMessageBox(owner, L"升级文件未通过校验或无法写入，未启动任何程序。请稍后重试，或到官网下载新版本。", kTip,
-                   MB_OK);
-      break;
-  }
+  update_->InstallFiles(reply);
   services_.SetAppStopping();
   Close(IDOK);
 }

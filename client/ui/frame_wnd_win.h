@@ -17,9 +17,11 @@
 #include "client/ui/pages/page_controller_win.h"
 #include "client/ui/publish_rules.h"
 #include "client/ui/skinned_window_win.h"
+#include "client/ui/tray_icon_win.h"
 
 namespace yy::client {
 
+class CMarqueeUI;
 class CUpdateWnd;
 
 inline constexpr wchar_t kMainTitle[] = L"\u5546\u5bb6-\u9e6c\u9e6c\u5e73\u53f0";  // 商家-鹬鹬平台
@@ -88,10 +90,12 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   const std::deque<int32_t>& unreadTasks() const { return unreadTasks_; }
   HWND loginWindow() const { return loginWindow_; }
   bool updateWindowOpen() const;
-  int marqueeX() const { return marqueeX_; }
+  int marqueeX() const;
   // The tray icon's blink phase: true while it shows icon 112.
   bool trayBlink() const { return trayBlink_; }
-  int announcementWidth() const { return announcementWidth_; }
+  int announcementWidth() const;
+  // The notification codes the frame handles itself (the others go to the page controllers).
+  static std::vector<unsigned> OwnReplies();
 
   // Opens the referrer window when the merchant has none (left to the referral pages).
   std::function<void(CFrameWindowWnd&)> openReferrerWindow;
@@ -113,10 +117,15 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   void PickDate(const wchar_t* edit);
   void ConfirmClose();
   void OpenNextUnread();
-  void SetAnnouncement(const std::wstring& text);
 
   // Server messages: n is the notification code; the object (or null) is owned here.
+  struct OwnReply {
+    unsigned n;
+    void (*handle)(CFrameWindowWnd& frame, const protocol::NetMsgBase& message);  // null: dropped
+  };
+  static const std::vector<OwnReply>& FrameReplies();
   void OnServerMessage(unsigned n, std::unique_ptr<protocol::NetMsgBase> message);
+  void OnMoneyPush(const protocol::MoneyUpdateMsgSnd& push);
   void OnLogin(const protocol::LoginRcv& reply);
   void OnInit(const protocol::InitRcv& reply);
   void OnRegister(const protocol::RegisterRcv& reply);
@@ -135,21 +144,16 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   void QueryTaskSets();
   void QueryTasks();
 
-  void AddTrayIcon();
-  void SetTrayIcon(UINT icon);
-  void DeleteTrayIcon();
   void DrainPostedMessages();
 
   ClientServices& services_;
   AccountState account_;
   DuiLib::CControlUI* currentNavButton_ = nullptr;
-  DuiLib::CControlUI* announcementLabel_ = nullptr;
-  int announcementWidth_ = 0;
-  int marqueeX_ = 670;
+  CMarqueeUI* marquee_ = nullptr;
   bool newMsgBlink_ = false;
   bool trayBlink_ = false;
   bool visited_[4] = {false, false, false, false};
-  bool trayAdded_ = false;
+  TrayIcon tray_;
   std::deque<int32_t> unreadTasks_;
   std::map<int32_t, IChatWindow*> chatWindows_;
   HWND loginWindow_ = nullptr;

@@ -25,11 +25,11 @@ int CSkinnedWnd::Box(const wchar_t* text, const wchar_t* caption, UINT type) {
   return UIMessageBox(m_hWnd, text, caption, type);
 }
 
-bool CSkinnedWnd::BuildSkin(const wchar_t* layout) {
+bool CSkinnedWnd::BuildSkin(const wchar_t* layout, IDialogBuilderCallback* callback) {
   UIPrepareSkinnedWindow(m_hWnd);
   m_pm.Init(m_hWnd);
   CDialogBuilder builder;
-  CControlUI* root = builder.Create(layout, &m_pm);
+  CControlUI* root = builder.Create(layout, &m_pm, callback);
   if (!root) return false;
   m_pm.AttachDialog(root);
   m_pm.AddNotifier(this);

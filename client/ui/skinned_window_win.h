@@ -24,9 +24,9 @@ class CSkinnedWnd : public DuiLib::CWindowWnd, public DuiLib::INotifyUI {
   int Box(const wchar_t* text, const wchar_t* caption, UINT type = MB_OK);
 
  protected:
-  // Prepares the frameless styles, builds `layout` and registers the window as notifier. False
-  // when the layout could not be built.
-  bool BuildSkin(const wchar_t* layout);
+  // Prepares the frameless styles, builds `layout` (controls the toolkit does not know from
+  // `callback`) and registers the window as notifier. False when the layout could not be built.
+  bool BuildSkin(const wchar_t* layout, DuiLib::IDialogBuilderCallback* callback = nullptr);
   // Shows `html` link markup in a label.
   void ShowLink(const wchar_t* name, const std::wstring& html);
   // The shared message handling after a window's own: frameless frame, round corners,

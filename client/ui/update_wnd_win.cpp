@@ -63,4 +63,23 @@ void CUpdateWnd::Notify(TNotifyUI& msg) {
   }
 }
 
+void CUpdateWnd::InstallFiles(const protocol::FileListRcv& reply) {
+  std::vector<UpdateFile> files;
+  files.reserve(reply.files.size());
+  for (const auto& file : reply.files) {
+    files.push_back(UpdateFile{file.name, std::string(file.bytes.begin(), file.bytes.end())});
+  }
+  switch (services_.InstallUpdateFiles(files).outcome) {
+    case UpdateOutcome::Started:
+      break;
+    case UpdateOutcome::Installed:
+      UIMessageBox(m_hWnd, L"升级文件已安装，请重新启动鹬鹬-商家版。", L"提示", MB_OK);
+      break;
+    default:
+      UIMessageBox(m_hWnd, L"升级文件未通过校验或无法写入，未启动任何程序。请稍后重试，或到官网下载新版本。",
+                   L"提示", MB_OK);
+      break;
+  }
+}
+
 }  // namespace yy::client

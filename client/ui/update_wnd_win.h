@@ -2,6 +2,7 @@
 // "系统正在升级." label, then offers the manual update through the web site or closing.
 #pragma once
 
+#include "client/protocol/replies.h"
 #include "client/ui/client_services_win.h"
 #include "client/ui/skinned_window_win.h"
 
@@ -16,6 +17,9 @@ class CUpdateWnd : public CSkinnedWnd {
   // No owner, title "自动升级"; centred and shown (not modal).
   HWND CreateUpdate();
   int countdown() const { return countdown_; }
+  // Verifies and installs the files the server sent; tells the merchant, in a box of this window,
+  // when no new program was started.
+  void InstallFiles(const protocol::FileListRcv& reply);
 
   void Notify(DuiLib::TNotifyUI& msg) override;
 

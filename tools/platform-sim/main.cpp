@@ -1,10 +1,12 @@
 // platform-sim: the protocol simulator (a test double of the platform server).
 //   platform-sim --listen 127.0.0.1:27110 --picture-listen 127.0.0.1:27111
 //                [--data FILE] [--account USER:PASSWORD] [--control 127.0.0.1:PORT]
+//                [--hostile] [--tasks N]
 // --listen may be given several times (one port for all). Port 0 picks a free port; the
 // chosen ports are printed on one line at start. Commands are read from the control port and
 // from standard input, one per line, each answered with one line.
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -30,7 +32,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: platform-sim --listen 127.0.0.1:27110 [--listen 127.0.0.2:27110 ...]\n"
                "       [--picture-listen 127.0.0.1:27111] [--data FILE]\n"
-               "       [--account USER:PASSWORD] [--control 127.0.0.1:PORT] [--no-stdin]\n");
+               "       [--account USER:PASSWORD] [--control 127.0.0.1:PORT] [--no-stdin]\n"
+               "       [--hostile] [--tasks N]\n");
   return 2;
 }
 
@@ -59,6 +62,11 @@ int main(int argc, char** argv) {
       options.dataFile = argv[++i];
     } else if (arg == "--account" && hasValue) {
       options.account = argv[++i];
+    } else if (arg == "--hostile") {
+      options.hostile = true;
+    } else if (arg == "--tasks" && hasValue) {
+      options.extraTasks = std::atoi(argv[++i]);
+      if (options.extraTasks < 0 || options.extraTasks > 100000) return Usage();
     } else if (arg == "--no-stdin") {
       readStdin = false;
     } else {

@@ -82,6 +82,7 @@ bool Simulator::LoadData(std::string* error) {
     password_ = options_.account.substr(colon + 1);
   }
   if (account_name_.empty()) account_name_ = Utf8ToGbkLossy(user_);
+  state_ = std::make_unique<SimState>(data_, StateOptions{options_.hostile, options_.extraTasks});
   return true;
 }
 
@@ -272,7 +273,6 @@ void Simulator::HandleFrame(Connection& connection, const uint8_t* body, size_t 
 
 void Simulator::Reply(Connection& connection, const protocol::NetMsgBase& request) {
   const int32_t type = request.msgType;
-  if (HasNoReply(type)) return;
   const Json* replies = data_.Find("replies");
   if (type == protocol::LoginSnd::kType) {
     const auto& login = static_cast<const protocol::LoginSnd&>(request);
@@ -308,17 +308,67 @@ void Simulator::Reply(Connection& connection, const protocol::NetMsgBase& reques
     SendMessage(connection, reply);
     return;
   }
-  std::unique_ptr<protocol::NetMsgBase> reply = protocol::CreateReceived(ReplyType(type));
+  std::vector<std::unique_ptr<protocol::NetMsgBase>> pushes;
+  std::unique_ptr<protocol::NetMsgBase> reply =
+      HasNoReply(type) ? nullptr : protocol::CreateReceived(ReplyType(type));
+  std::optional<Json> given = reply ? TakeOverride(reply->ClassName()) : std::nullopt;
+  if (given) {
+    // The tester's reply: the state stays as it was (a refused publish adds no set).
+    reply = MessageFromJson(reply->ClassName(), &*given);
+  } else if (std::unique_ptr<protocol::NetMsgBase> answer = state_->Answer(request, &pushes)) {
+    reply = std::move(answer);
+  } else if (reply) {
+    const Json* fields = replies ? replies->Find(reply->ClassName()) : nullptr;
+    reply = MessageFromJson(reply->ClassName(), fields);
+  }
   if (!reply) return;
-  const Json* fields = replies ? replies->Find(reply->ClassName()) : nullptr;
-  reply = MessageFromJson(reply->ClassName(), fields);
+  state_->Complete(request, reply.get(), given ? &*given : nullptr);
   if (type == protocol::InitSnd::kType) {
     auto& init = static_cast<protocol::InitRcv&>(*reply);
-    init.pictureServerAddress = options_.pictureAddress;
-    init.pictureServerPort = picture_port_;
+    if (!given || !given->Find("pictureServerAddress")) init.pictureServerAddress = options_.pictureAddress;
+    if (!given || !given->Find("pictureServerPort")) init.pictureServerPort = picture_port_;
     if (init.accountName.empty()) init.accountName = account_name_;
   }
   SendMessage(connection, *reply);
+  for (const auto& push : pushes) SendMessage(connection, *push);
+}
+
+std::optional<Json> Simulator::TakeOverride(const std::string& className) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = overrides_.find(className);
+  if (it == overrides_.end()) return std::nullopt;
+  Json fields = it->second.fields;
+  if (!it->second.every) overrides_.erase(it);
+  return fields;
+}
+
+std::string Simulator::ReplyCommand(const std::string& args) {
+  std::istringstream in(args);
+  std::string first, className;
+  in >> first;
+  const bool every = first == "every";
+  if (first == "clear") {
+    in >> className;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (className.empty()) {
+      overrides_.clear();
+    } else {
+      overrides_.erase(className);
+    }
+    return "ok";
+  }
+  className = every ? std::string() : first;
+  if (every) in >> className;
+  std::string json;
+  std::getline(in, json);
+  std::string why;
+  std::optional<Json> fields = ParseJson(json.find_first_not_of(' ') == std::string::npos ? "{}" : json, &why);
+  if (!fields) return "error " + why;
+  std::unique_ptr<protocol::NetMsgBase> probe = MessageFromJson(className, &*fields);
+  if (!probe || !protocol::CreateReceived(probe->msgType)) return "error not a reply class: " + className;
+  std::lock_guard<std::mutex> lock(mutex_);
+  overrides_[className] = Override{std::move(*fields), every};
+  return "ok";
 }
 
 void Simulator::SendMessage(Connection& connection, const protocol::NetMsgBase& message) {
@@ -476,6 +526,8 @@ std::string Simulator::Command(const std::string& line) {
     armed_.push_back(name);
     return "ok armed=" + std::to_string(armed_.size());
   }
+  if (verb == "reply") return ReplyCommand(rest());
+  if (verb == "state") return "ok " + state_->Summary();
   if (verb == "dump") {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string out = "[";

@@ -25,6 +25,11 @@
 //                               acknowledgement), bigframe (a 4,096,000-byte frame after it).
 //                               Armed faults are used one per frame, in order. A frame counts as
 //                               delivered when it was acknowledged.
+//   reply CLASS JSON            answer the next request of that reply class with these fields
+//                               (the request's ids are still echoed unless JSON names them)
+//   reply every CLASS JSON      the same for every such request, until "reply clear [CLASS]"
+//   state                       ok addresses=N sets=N tasks=N shipped=N chat=N blacklist=N
+//                               balance=X frozen=X
 //   dump                        the received frames as one JSON array
 //   clear                       forget the received frames
 //   stats                       ok frames=N acked=N connections=N open=N logins=N
@@ -32,6 +37,8 @@
 #pragma once
 
 #include <atomic>
+#include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,6 +47,7 @@
 
 #include "client/protocol/net_msg.h"
 #include "tools/platform-sim/json.h"
+#include "tools/platform-sim/sim_state.h"
 
 namespace yy::sim {
 
@@ -52,6 +60,8 @@ struct SimulatorOptions {
   int controlPort = -1;  // -1: no control port
   std::string dataFile;  // empty: the built-in demo data
   std::string account;   // "USER:PASSWORD": overrides the data's merchant login
+  bool hostile = false;  // add records with hostile texts (see sim_state.h)
+  int extraTasks = 0;    // add this many generated tasks
 };
 
 class Simulator {
@@ -97,12 +107,21 @@ class Simulator {
   void SendRaw(Connection& connection, const std::vector<uint8_t>& frame);
   std::vector<std::shared_ptr<Connection>> Connections(bool picture) const;
   bool LoadData(std::string* error);
+  std::string ReplyCommand(const std::string& args);
+  // The tester's fields for the next reply of `className`, if any were given.
+  std::optional<Json> TakeOverride(const std::string& className);
 
   SimulatorOptions options_;
   Json data_;
   std::string user_, password_;
   int32_t user_id_ = 10001;
   std::string account_name_;
+  std::unique_ptr<SimState> state_;
+  struct Override {
+    Json fields;
+    bool every = false;
+  };
+  std::map<std::string, Override> overrides_;  // by reply class, under mutex_
 
   int main_port_ = 0;
   int picture_port_ = -1;

@@ -6,50 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/net/socket.h"
 #include "client/protocol/catalogue.h"
 #include "client/protocol/frame.h"
+#include "tools/platform-sim/sim_test_client.h"
 
 namespace yy::sim {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A bare client: sends one message, returns the decoded messages that came back (the
-// acknowledgement as a null entry) once `count` frames arrived.
-class BareClient {
- public:
-  explicit BareClient(int port)
-      : connection_(net::TcpConnection::Connect("127.0.0.1", port, 2000ms)) {}
-  bool ok() const { return connection_ != nullptr; }
-
-  std::vector<std::unique_ptr<protocol::NetMsgBase>> Exchange(const protocol::NetMsgBase& message,
-                                                             size_t count) {
-    std::vector<uint8_t> frame;
-    protocol::BuildFrame(message, &frame);
-    connection_->SendAll(frame.data(), frame.size());
-    std::vector<std::unique_ptr<protocol::NetMsgBase>> out;
-    while (out.size() < count) {
-      const long got = connection_->Receive(assembler_.WritePtr(), assembler_.Wanted());
-      if (got <= 0) break;
-      if (assembler_.Commit(static_cast<size_t>(got)) != protocol::FrameAssembler::Status::kFrame)
-        continue;
-      uint8_t* body = assembler_.Body();
-      protocol::UnscrambleBody(body, assembler_.BodyLength());
-      int32_t type = 0;
-      protocol::ReadMsgType(body, assembler_.BodyLength(), &type);
-      auto reply = protocol::CreateReceived(type);
-      size_t consumed;
-      if (reply && !reply->Decode(body + 4, assembler_.BodyLength() - 4, &consumed)) reply.reset();
-      out.push_back(std::move(reply));
-    }
-    return out;
-  }
-
- private:
-  std::shared_ptr<net::TcpConnection> connection_;
-  protocol::FrameAssembler assembler_;
-};
+using testing::BareClient;
 
 std::string TempFile(const std::string& name, const std::string& text) {
   const auto path = std::filesystem::temp_directory_path() / name;
