@@ -91,8 +91,6 @@ void CFrameWindowWnd::OnCreate() {
   tray_.SetWindow(m_hWnd);
   CMarqueeBuilder marquees;
   if (!BuildSkin(L"main.xml", &marquees)) return;
-  SetEnabled(L"BtnPublish", true);
-  SetVisible(L"BtnCancelPublish", false);
   CControlUI* announcement = Find(L"LabelUI57");
   marquee_ = announcement ? static_cast<CMarqueeUI*>(announcement->GetInterface(L"Marquee")) : nullptr;
   if (marquee_) marquee_->SetText(marquee_->GetText());
@@ -100,19 +98,6 @@ void CFrameWindowWnd::OnCreate() {
   if (currentNavButton_) currentNavButton_->SetEnabled(false);
   ShowLink(L"BtnWeb", L"<a href=\"推广制度\">推广制度</a>");
   ShowLink(L"BtnQQ", L"<a href=\"QQ客服\">QQ客服</a>");
-  const struct {
-    const wchar_t* name;
-    const wchar_t* tip;
-  } tips[] = {
-      {L"Op0Link", L"选中后小号和买家间隔针对商家平台账号而言，不选则针对卖家单个店铺而言(多个店铺时可能会匹配到同一刷手或者小号)"},
-      {L"ComboConnCount", L"2链接将增加2块佣金"},
-      {L"EdTotalMoney", L"本金超过(等于)一次200浮动佣金增加1块，如199加0,200加1,400加2"},
-      {L"Ed0Yongjin", L"冻结最大基本佣金，实际扣费以匹配到的小号等级为准"},
-      {L"Ed0YongjinFloat", L"浮动佣金跟本金，平台垫付，浏览时长相关"},
-  };
-  for (const auto& t : tips) {
-    if (CControlUI* control = Find(t.name)) control->SetToolTip(t.tip);
-  }
   pages_ = CreatePageControllers(*this);
   for (auto& page : pages_) page->OnCreate();
   m_pm.SetTimer(m_pm.GetRoot(), kTimerPreview, 1000);
@@ -471,8 +456,6 @@ void CFrameWindowWnd::OnLogin(const LoginRcv& reply) {
 
 void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   if (reply.result != 0) return;
-  SetEnabled(L"BtnPublish", true);
-  SetText(L"BtnPublish", L"发布");
   account_.Fill(reply);
 
   services_.SetPictureServer(reply.pictureServerAddress, reply.pictureServerPort);
@@ -490,7 +473,7 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   swprintf(date, 32, L"%04d-%02d-%02d", reply.serverYear, reply.serverMonth, reply.serverDay);
   for (const wchar_t* edit : {L"Ed4Date", L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
 
-  for (const wchar_t* combo : {L"ComboSmallClass", L"ComboSmallClassMax", L"Combo5SmallClass", L"Combo5SmallClassMax"})
+  for (const wchar_t* combo : {L"Combo5SmallClass", L"Combo5SmallClassMax"})
     FillLevelCombo(combo, ShopPlatform::TaobaoTmall, account_.surchargeTaobao);
 
   if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
@@ -513,11 +496,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
     mac->macAddress = adapter;
     services_.Enqueue(std::move(mac));
   }
-  auto addresses = std::make_unique<SetAddrSnd>();
-  addresses->userId = services_.UserId();
-  addresses->operation = SetAddrSnd::kQuery;
-  addresses->phone = account_.phone;
-  services_.Enqueue(std::move(addresses));
   for (auto& page : pages_) page->OnSessionData(reply);
 }
 

@@ -507,7 +507,7 @@ class RecordingPage : public PageController {
   void OnFirstVisit(int page) override { events.push_back(L"visit " + std::to_wstring(page)); }
   void OnPageShown(int page) override { events.push_back(L"shown " + std::to_wstring(page)); }
   bool OnClick(const std::wstring& name, DuiLib::CControlUI&) override {
-    if (name != L"BtnPublish") return false;
+    if (name != L"BtnProbe") return false;
     events.push_back(L"click " + name);
     return takeClicks;
   }
@@ -541,6 +541,7 @@ class RouterTest : public ::testing::Test {
     testing::TakeQuitMessage();
   }
   testing::FakeServices services;
+  testing::BoxRecorder boxes;  // a real page answering a click must never block the test
   CFrameWindowWnd* frame = nullptr;
   RecordingPage* recorder = nullptr;
 };
@@ -558,8 +559,12 @@ TEST_F(RouterTest, NotificationsGoToControllersBeforeTheFrame) {
   DuiLib::CPaintManagerUI& pm = frame->PaintManager();
   ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnTaskMg"));  // the frame's own navigation
   ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnPublishMg"));
-  ASSERT_TRUE(DuiLib::CUIAutomation::Click(pm, L"BtnPublish"));
-  const std::vector<std::wstring> expected = {L"shown 1", L"visit 1", L"shown 0", L"click BtnPublish"};
+  // A button no real page owns, so the recorder (added last) is the one that takes it.
+  auto* probe = new DuiLib::CButtonUI;
+  probe->SetName(L"BtnProbe");
+  static_cast<DuiLib::CContainerUI*>(frame->Find(L"发任务界面0")->GetInterface(L"Container"))->Add(probe);
+  ASSERT_TRUE(DuiLib::CUIAutomation::Click(probe));
+  const std::vector<std::wstring> expected = {L"shown 1", L"visit 1", L"shown 0", L"click BtnProbe"};
   EXPECT_EQ(recorder->events, expected);
 }
 

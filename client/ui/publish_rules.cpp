@@ -1,6 +1,7 @@
 #include "client/ui/publish_rules.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace yy::client {
 namespace {
@@ -32,5 +33,13 @@ std::vector<std::string> WorkerLevelItems(ShopPlatform platform, double addend) 
 }
 
 int DefaultWorkerLevel(ShopPlatform platform) { return platform == ShopPlatform::Jd ? 1 : 2; }
+
+std::optional<int64_t> WorkerLevelBaseCents(ShopPlatform platform, int level) {
+  const bool jd = platform == ShopPlatform::Jd;
+  const Level* table = jd ? kJdLevels : kTaobaoLevels;
+  const int size = jd ? static_cast<int>(std::size(kJdLevels)) : static_cast<int>(std::size(kTaobaoLevels));
+  if (level < 0 || level >= size) return std::nullopt;
+  return static_cast<int64_t>(table[level].base * 10 + 0.5) * 10;
+}
 
 }  // namespace yy::client

@@ -1,6 +1,8 @@
 // Rules of the publish form that other windows share.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,5 +16,8 @@ std::vector<std::string> WorkerLevelItems(ShopPlatform platform, double addend);
 
 // The level a freshly filled combo selects: 2 for Taobao/Tmall, 1 for JD.
 int DefaultWorkerLevel(ShopPlatform platform);
+
+// The table's base commission in cents at `level`; nullopt outside the table.
+std::optional<int64_t> WorkerLevelBaseCents(ShopPlatform platform, int level);
 
 }  // namespace yy::client

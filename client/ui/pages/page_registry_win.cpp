@@ -1,12 +1,18 @@
+#include "client/ui/address/address_book_win.h"
 #include "client/ui/pages/page_controller_win.h"
+#include "client/ui/pages/publish_page_win.h"
 #include "client/ui/pages/system_messages_win.h"
+#include "client/ui/pictures/picture_viewers_win.h"
 
 namespace yy::client {
 
 std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& host) {
   std::vector<std::unique_ptr<PageController>> pages;
-  // One line per page group: pages.push_back(std::make_unique<CPublishPage>(host));
+  // One line per page group.
   pages.push_back(std::make_unique<CSystemMessages>(host));
+  pages.push_back(std::make_unique<CPublishPage>(host));
+  pages.push_back(std::make_unique<CPictureViewers>(host));
+  pages.push_back(std::make_unique<CAddressBook>(host));
   return pages;
 }
 
