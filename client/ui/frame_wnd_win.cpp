@@ -240,9 +240,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
   visited_[firstVisit] = true;
   for (auto& controller : pages_) controller->OnFirstVisit(page);
   switch (firstVisit) {
-    case kVisitTaskSets:
-      QueryTaskSets();
-      break;
     case kVisitMoney: {
       auto query = std::make_unique<QueryMoneyChangeSnd>();
       query->userId = services_.UserId();
@@ -251,9 +248,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
       services_.Enqueue(std::move(query));
       break;
     }
-    case kVisitTasks:
-      QueryTasks();
-      break;
     case kVisitShipping: {
       auto query = std::make_unique<QueryTaskExpressSnd>();
       query->userId = services_.UserId();
@@ -263,23 +257,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
       break;
     }
   }
-}
-
-void CFrameWindowWnd::QueryTaskSets() {
-  auto query = std::make_unique<QueryTaskSetSnd>();
-  query->userId = services_.UserId();
-  query->accountName = account_.accountName;
-  query->date = WideToGbkLossy(Text(L"Ed1Date"));
-  services_.Enqueue(std::move(query));
-}
-
-void CFrameWindowWnd::QueryTasks() {
-  auto query = std::make_unique<QueryTaskSnd>();
-  query->userId = services_.UserId();
-  query->accountName = account_.accountName;
-  query->date = WideToGbkLossy(Text(L"Ed4Date"));
-  query->page = 1;
-  services_.Enqueue(std::move(query));
 }
 
 void CFrameWindowWnd::SelectPage(int page) {
@@ -471,10 +448,7 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
 
   wchar_t date[32];
   swprintf(date, 32, L"%04d-%02d-%02d", reply.serverYear, reply.serverMonth, reply.serverDay);
-  for (const wchar_t* edit : {L"Ed4Date", L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
-
-  for (const wchar_t* combo : {L"Combo5SmallClass", L"Combo5SmallClassMax"})
-    FillLevelCombo(combo, ShopPlatform::TaobaoTmall, account_.surchargeTaobao);
+  for (const wchar_t* edit : {L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
 
   if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
   ShowMoney();
@@ -497,19 +471,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
     services_.Enqueue(std::move(mac));
   }
   for (auto& page : pages_) page->OnSessionData(reply);
-}
-
-void CFrameWindowWnd::FillLevelCombo(const wchar_t* name, ShopPlatform platform, double addend) {
-  CControlUI* control = Find(name);
-  auto* combo = control ? static_cast<DuiLib::CComboUI*>(control->GetInterface(L"Combo")) : nullptr;
-  if (!combo) return;
-  combo->RemoveAll();
-  for (const std::string& item : WorkerLevelItems(platform, addend)) {
-    auto* element = new DuiLib::CListLabelElementUI();
-    element->SetText(Utf8ToWide(item).value_or(L""));
-    combo->Add(element);
-  }
-  combo->SelectItem(DefaultWorkerLevel(platform), false, false);
 }
 
 void CFrameWindowWnd::SetNetStatus(const wchar_t* text, DWORD colour) {
@@ -566,8 +527,6 @@ void CFrameWindowWnd::OnTaskStatus(const UpdateTaskStatusSnd& message) {
   if (message.status > 1) services_.PlaySoundFile(L"3.wav");
   auto it = chatWindows_.find(message.taskId);
   if (it != chatWindows_.end() && it->second) it->second->TaskStatusChanged(message);
-  if (CurrentPage() == kPageTaskSets) QueryTaskSets();
-  if (CurrentPage() == kPageTasks) QueryTasks();
   for (auto& page : pages_) page->OnTaskStatusChanged(message);
 }
 

@@ -138,11 +138,7 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   void AddUnread(int32_t taskId);
   // Hands a page reply to the controllers that handle its code; false when none does.
   bool RouteReply(unsigned n, const protocol::NetMsgBase& message);
-  // Refills a worker-level combo with the platform's levels and base commissions.
-  void FillLevelCombo(const wchar_t* name, ShopPlatform platform, double addend);
   void SetNetStatus(const wchar_t* text, DWORD colour);
-  void QueryTaskSets();
-  void QueryTasks();
 
   void DrainPostedMessages();
 

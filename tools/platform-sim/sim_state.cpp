@@ -159,6 +159,7 @@ std::unique_ptr<NetMsgBase> SimState::MoneyPush() const {
 std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
                                              std::vector<std::unique_ptr<NetMsgBase>>* pushes) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (auto reply = published_.Answer(request)) return reply;
   switch (request.msgType) {
     case SetAddrSnd::kType: {
       const auto& ask = static_cast<const SetAddrSnd&>(request);
@@ -193,6 +194,7 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
         tasks_.push_back(task);
       }
       sets_.insert(sets_.begin(), set);
+      published_.Remember(set.setId, request, set.createdAt);
       balance_ -= set.totalAmount;
       frozen_ += set.totalAmount;
       pushes->push_back(MoneyPush());
@@ -209,6 +211,7 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
         return reply;
       }
       it->status = 2;
+      published_.SetStatus(it->setId, 2);
       it->cancelledCount = it->remainingCount;
       it->remainingCount = 0;
       it->endReason = Gbk("商家取消");
@@ -260,6 +263,9 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
       pushes->push_back(MoneyPush());
       return std::make_unique<ChongzhiWithMoneyRcv>();
     }
+    case ZhuipingCSnd::kType:
+      published_.RememberFollowUp(static_cast<const ZhuipingCSnd&>(request));
+      return nullptr;  // the data set answers
     case ChatMsgSnd::kType: {
       const auto& chat = static_cast<const ChatMsgSnd&>(request);
       chat_.push_back(ChatLine{{}, chat.fromId, chat.toId, chat.kind, chat.text, chat.time, chat.taskId});

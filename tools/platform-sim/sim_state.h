@@ -14,6 +14,7 @@
 #include "client/protocol/net_msg.h"
 #include "client/protocol/replies.h"
 #include "tools/platform-sim/json.h"
+#include "tools/platform-sim/published_sets.h"
 
 namespace yy::sim {
 
@@ -58,6 +59,7 @@ class SimState {
   std::vector<protocol::ShippingRecord> shipping_;
   std::vector<protocol::ChatLine> chat_;
   std::vector<protocol::BlacklistRecord> blacklist_;
+  PublishedSets published_;  // the conditions of the sets published in this run
 };
 
 }  // namespace yy::sim

@@ -2,6 +2,9 @@
 #include "client/ui/pages/page_controller_win.h"
 #include "client/ui/pages/publish_page_win.h"
 #include "client/ui/pages/system_messages_win.h"
+#include "client/ui/pages/task_set_detail_page_win.h"
+#include "client/ui/pages/task_sets_page_win.h"
+#include "client/ui/pages/tasks_page_win.h"
 #include "client/ui/pictures/picture_viewers_win.h"
 
 namespace yy::client {
@@ -13,6 +16,9 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   pages.push_back(std::make_unique<CPublishPage>(host));
   pages.push_back(std::make_unique<CPictureViewers>(host));
   pages.push_back(std::make_unique<CAddressBook>(host));
+  pages.push_back(std::make_unique<CTaskSetsPage>(host));
+  pages.push_back(std::make_unique<CTasksPage>(host));
+  pages.push_back(std::make_unique<CTaskSetDetailPage>(host));
   return pages;
 }
 

@@ -520,6 +520,19 @@ void CPublishPage::CapturePicture(int index) {
   }
 }
 
+void CPublishPage::TakeCopiedPictures(const std::string& picture1Name, const std::string& picture2Name) {
+  const std::string* names[2] = {&picture1Name, &picture2Name};
+  for (int i = 0; i < 2; ++i) {
+    const std::string relative = TaskPicturePath(*names[i]);
+    pictures_[i] = relative.empty() ? ProductPicture{} : ProductPicture{*names[i], {}};
+    CControlUI* control = host().Find(kPicButtons[i]);
+    auto* button = control ? static_cast<CButtonUI*>(control->GetInterface(L"Button")) : nullptr;
+    if (!button) continue;
+    button->SetNormalImage(relative.empty() ? L"btn.jpg" : PictureAbsolute(host().Services().ProgramFolder(), relative));
+    button->SetText(relative.empty() ? kNoPicture : L"");
+  }
+}
+
 void CPublishPage::ChooseReviewPicture(int index) {
   PageHost& h = host();
   ClientServices& services = h.Services();

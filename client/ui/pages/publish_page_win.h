@@ -38,6 +38,9 @@ class CPublishPage : public PageController {
   const std::array<std::string, 5>& reviewPictures() const { return reviewPictures_; }
   const std::string& regionMask() const { return regionMask_; }
   void setRegionMask(const std::string& mask);
+  // A copied task set's product pictures: the names it was published with (plain names, empty
+  // for none), shown from the picture folder. Their bytes are not read again: the server has them.
+  void TakeCopiedPictures(const std::string& picture1Name, const std::string& picture2Name);
 
   void OnCreate() override;
   void OnSessionData(const protocol::InitRcv& reply) override;

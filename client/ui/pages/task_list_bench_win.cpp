@@ -1,0 +1,167 @@
+// How long the task page takes from a 10,000-task reply to the painted list, against the toolkit
+// filling the same list with the same rows directly. Run under Wine against a simulator started
+// with --tasks 10000:
+//   client/net/sim-fixture.sh start build/win64/host/platform-sim /tmp/bench-sim --tasks 10000
+//   scripts/wine-run.sh build/win64/bin/client_task_list_bench.exe Z:/tmp/bench-sim/ports [rounds]
+// Page path: from the moment the reply's frame is whole (its last byte received) through decoding,
+// posting, the page's rows (names, masks, time tails, escaping, records kept) to the list painted.
+// Direct path: the same rows' final cell texts, built beforehand, added to the same list and
+// painted, as the toolkit's own list benchmark does.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "base/text.h"
+#include "client/ui/frame_wnd_win.h"
+#include "client/ui/pages/record_list_win.h"
+#include "client/ui/pages/sim_session_win_test_util.h"
+#include "client/ui/pages/task_controls_win.h"
+#include "client/ui/task_rules.h"
+
+namespace yy::client {
+namespace {
+
+double Now() {
+  static const LARGE_INTEGER freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+void PaintNow(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+// Sees the task reply after the task page has filled its list: paints and takes the time.
+class PaintProbe : public PageController {
+ public:
+  PaintProbe(PageHost& host, std::atomic<double>& frameTime) : PageController(host), frameTime_(frameTime) {}
+  std::vector<unsigned> Replies() const override { return {8}; }
+  void OnReply(unsigned, const protocol::NetMsgBase& message) override {
+    const double filled = Now();
+    PaintNow(host().Window());
+    times.push_back(Now() - frameTime_.load());
+    fills.push_back(filled - frameTime_.load());
+    last = static_cast<const protocol::QueryTaskRcv&>(message).tasks;
+  }
+  std::vector<double> times;
+  std::vector<double> fills;  // up to the rows added, before painting
+  std::vector<protocol::TaskRecord> last;
+
+ private:
+  std::atomic<double>& frameTime_;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+int Run(const char* portsFile, int rounds) {
+  DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+  DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath() + L"..\\skinsaler\\");
+  const testing::SimPorts ports = testing::ReadSimPorts(portsFile);
+  if (ports.main == 0) {
+    std::fprintf(stderr, "no simulator ports in %s\n", portsFile);
+    return 2;
+  }
+  testing::SimServices services(ports);
+  std::atomic<double> frameTime{0};
+  std::atomic<double> postedTime{0};
+  std::vector<double> decodes;  // written by the probe on the UI thread, after the post
+  services.onFrame = [&] { frameTime.store(Now()); };
+  services.onDispatched = [&] { postedTime.store(Now()); };
+  auto* frame = new CFrameWindowWnd(services);
+  HWND hwnd = frame->CreateHidden();
+  auto probe = std::make_unique<PaintProbe>(*frame, frameTime);
+  PaintProbe* p = probe.get();
+  frame->AddController(std::move(probe));
+  if (!hwnd || !services.Connect(hwnd) ||
+      !testing::PumpUntil([&] { return IsWindowVisible(hwnd) && !frame->Text(L"Ed4Date").empty(); })) {
+    std::fprintf(stderr, "no session with the simulator\n");
+    return 1;
+  }
+  auto* button = frame->Find(L"BtnT");
+  button->Activate();  // first visit: the first query
+  for (int i = 0; i < rounds; ++i) {
+    const size_t before = p->times.size();
+    if (i > 0) frame->Find(L"Btn4QueryTask")->Activate();
+    if (!testing::PumpUntil([&] { return p->times.size() > before; }, 60000)) return 1;
+    decodes.push_back(postedTime.load() - frameTime.load());
+  }
+  auto* list = static_cast<DuiLib::CListUI*>(frame->Find(L"tasklist")->GetInterface(L"List"));
+  const int rows = list->GetCount();
+
+  // The same rows, their texts made beforehand, straight into the same list.
+  std::vector<std::vector<std::wstring>> texts;
+  for (size_t i = 0; i < p->last.size(); ++i) {
+    std::vector<std::wstring> row;
+    for (const RowCell& cell : TaskCells(static_cast<int>(i), p->last[i])) {
+      const std::wstring text = WideCell(cell.text);
+      row.push_back(cell.action >= 0 ? DuiLib::UIMakeLink(text, text) : DuiLib::UIEscapeHtml(text));
+    }
+    texts.push_back(std::move(row));
+  }
+  std::vector<double> direct;
+  for (int i = 0; i < rounds; ++i) {
+    list->RemoveAll();
+    const double start = Now();
+    for (const auto& row : texts) {
+      auto* element = new DuiLib::CListTextElementUI();
+      list->Add(element);
+      for (size_t c = 0; c < row.size(); ++c) element->SetText(static_cast<int>(c), row[c]);
+    }
+    PaintNow(hwnd);
+    direct.push_back(Now() - start);
+  }
+  // Where the page's time goes, step by step on the same records.
+  double start = Now();
+  std::vector<std::vector<RowCell>> cells;
+  for (size_t i = 0; i < p->last.size(); ++i) cells.push_back(TaskCells(static_cast<int>(i), p->last[i]));
+  const double rules = Now() - start;
+  start = Now();
+  std::vector<std::vector<ListCell>> wide;
+  for (const auto& row : cells) wide.push_back(ToListCells(row));
+  const double convert = Now() - start;
+  start = Now();
+  list->RemoveAll();
+  const double remove = Now() - start;
+  RecordList<protocol::TaskRecord> records;
+  records.Attach(frame->PaintManager(), L"tasklist");
+  start = Now();
+  for (size_t i = 0; i < p->last.size(); ++i) records.Add(p->last[i], wide[i]);
+  PaintNow(hwnd);
+  const double add = Now() - start;
+  std::printf("breakdown: cells %.1f, to wide %.1f, rows added and painted %.1f, old rows removed %.1f ms\n", rules,
+              convert, add, remove);
+  const double page = Median(p->times), baseline = Median(direct);
+  std::printf("rows %d, rounds %d (medians)\n", rows, rounds);
+  std::printf("page: reply's last byte to list painted  %8.1f ms (decoded and posted after %.1f, rows added after %.1f ms)\n",
+              page, Median(decodes), Median(p->fills));
+  std::printf("toolkit: same rows filled and painted   %8.1f ms\n", baseline);
+  const double pageMin = *std::min_element(p->times.begin(), p->times.end());
+  const double baselineMin = *std::min_element(direct.begin(), direct.end());
+  std::printf("fastest rounds: page %.1f ms, toolkit %.1f ms, page adds %.1f %%\n", pageMin, baselineMin,
+              baselineMin > 0 ? 100.0 * (pageMin - baselineMin) / baselineMin : 0.0);
+  std::printf("page adds                               %8.1f %%\n", baseline > 0 ? 100.0 * (page - baseline) / baseline : 0.0);
+  DestroyWindow(hwnd);
+  return 0;
+}
+
+}  // namespace
+}  // namespace yy::client
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: client_task_list_bench PORTS_FILE [ROUNDS]\n");
+    return 2;
+  }
+  return yy::client::Run(argv[1], argc > 2 ? std::max(1, atoi(argv[2])) : 5);
+}

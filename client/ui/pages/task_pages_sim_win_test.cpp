@@ -1,0 +1,160 @@
+// Pages 1, 4 and 5 against the simulator (started by ctest with its hostile records): the filters
+// reach the server as entered, the lists fill, each link acts on its row's record with hostile
+// texts around it, and cancelling asks, sends, reports and asks for the list again.
+#include <gtest/gtest.h>
+
+#include "base/text.h"
+#include "client/ui/pages/sim_session_win_test_util.h"
+#include "client/ui/ui_test_util_win.h"
+
+namespace yy::client {
+namespace {
+
+using DuiLib::CUIAutomation;
+using testing::BoxRecorder;
+using testing::PumpUntil;
+
+class TaskPagesSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(ports.control, 0) << "no simulator ports";
+    testing::SimControl(ports, "clear");
+    testing::UseClientSkin();
+    frame = new CFrameWindowWnd(services);
+    hwnd = frame->CreateHidden();
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(services.Connect(hwnd));
+    ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::GetText(pm(), L"Ed4Date").size() == 10; }))
+        << "no session data";
+  }
+  void TearDown() override {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    testing::TakeQuitMessage();
+  }
+  DuiLib::CPaintManagerUI& pm() { return frame->PaintManager(); }
+  DuiLib::CListUI* List(const wchar_t* name) {
+    return static_cast<DuiLib::CListUI*>(pm().FindControl(name)->GetInterface(L"List"));
+  }
+  std::wstring Cell(const wchar_t* list, int row, int column) {
+    auto* item = List(list)->GetItemAt(row);
+    return static_cast<DuiLib::CListTextElementUI*>(item->GetInterface(L"ListTextElement"))->GetText(column);
+  }
+  // The row whose `column` reads `text`, or -1.
+  int RowOf(const wchar_t* list, int column, const std::wstring& text) {
+    for (int i = 0; i < List(list)->GetCount(); ++i) {
+      if (Cell(list, i, column) == text) return i;
+    }
+    return -1;
+  }
+  // The fields of the last request of `className` the simulator received ("" when none).
+  std::string LastRequest(const std::string& className) {
+    const std::string dump = testing::SimControl(ports, "dump");
+    const size_t at = dump.rfind("\"class\":\"" + className + "\"");
+    if (at == std::string::npos) return "";
+    const size_t end = dump.find("{\"connection\":", at);
+    return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+  bool WaitRequest(const std::string& className, const std::string& field) {
+    return PumpUntil([&] { return LastRequest(className).find(field) != std::string::npos; }, 8000);
+  }
+
+  testing::SimPorts ports = testing::ReadSimPorts();
+  testing::SimServices services{ports};
+  BoxRecorder boxes;
+  CFrameWindowWnd* frame = nullptr;
+  HWND hwnd = nullptr;
+};
+
+TEST_F(TaskPagesSimTest, FiltersReachTheServerAsEntered) {
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnTaskMg"));
+  EXPECT_TRUE(WaitRequest("QueryTaskSetSnd", "\"status\":1"));
+  CUIAutomation::SelectItem(pm(), L"Combo1Status", 0);
+  CUIAutomation::TypeText(pm(), L"Ed1StoreName", L"好店\"<");
+  CUIAutomation::Click(pm(), L"BtnQueryTaskSet");
+  EXPECT_TRUE(WaitRequest("QueryTaskSetSnd", "\"status\":0"));
+  EXPECT_NE(LastRequest("QueryTaskSetSnd").find("\"shopName\":\"好店\\\"<\""), std::string::npos)
+      << LastRequest("QueryTaskSetSnd");
+
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnT"));
+  for (const auto& [typed, sent] : {std::pair<const wchar_t*, const char*>{L"12x", "\"setId\":12,"},
+                                    {L"", "\"setId\":0,"}}) {
+    CUIAutomation::TypeText(pm(), L"Ed4TaskSet", typed);
+    testing::SimControl(ports, "clear");
+    CUIAutomation::Click(pm(), L"Btn4QueryTask");
+    EXPECT_TRUE(WaitRequest("QueryTaskSnd", sent)) << LastRequest("QueryTaskSnd");
+  }
+}
+
+TEST_F(TaskPagesSimTest, ListsFillAndLinksActOnTheirRowsWithHostileTexts) {
+  CUIAutomation::Click(pm(), L"BtnTaskMg");
+  ASSERT_TRUE(PumpUntil([&] { return List(L"tasksetlist")->GetCount() > 1; }));
+  const int hostile = RowOf(L"tasksetlist", 1, DuiLib::UIMakeLink(L"599", L"599"));
+  ASSERT_GE(hostile, 0);
+  EXPECT_EQ(Cell(L"tasksetlist", hostile, 2), DuiLib::UIEscapeHtml(L"<a href=\"99\">99</a>\"'&"));
+  EXPECT_EQ(Cell(L"tasksetlist", hostile, 12), DuiLib::UIEscapeHtml(L"</a><b>{a}</b>"));
+
+  // Its set id opens the detail of set 599 (not 99, which its seller name pretends).
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", hostile, 0));
+  ASSERT_TRUE(PumpUntil([&] { return frame->CurrentPage() == kPageTaskSetDetail; }));
+  EXPECT_NE(LastRequest("QueryTaskSetDetailSnd").find("\"setId\":599"), std::string::npos);
+  EXPECT_TRUE(WaitRequest("QueryShaituInfoSnd", "\"setId\":599"));
+
+  // Back on the list, its task count shows its three tasks on page 4.
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnBackTaskSet"));
+  ASSERT_TRUE(PumpUntil([&] { return List(L"tasksetlist")->GetCount() > 1; }));
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", RowOf(L"tasksetlist", 1, L"<a href=\"599\">599</a>"), 1));
+  EXPECT_EQ(frame->CurrentPage(), kPageTasks);
+  ASSERT_TRUE(PumpUntil([&] { return List(L"tasklist")->GetCount() == 3; })) << List(L"tasklist")->GetCount();
+  EXPECT_TRUE(WaitRequest("QueryTaskSnd", "\"setId\":599,"));
+
+  // Each task's copy links give that task's own texts; its id opens that task's chat.
+  const int second = RowOf(L"tasklist", 1, L"<a href=\"109991\">109991</a>");
+  ASSERT_GE(second, 0);
+  CUIAutomation::ClickLink(pm(), L"tasklist", second, 1);
+  CUIAutomation::ClickLink(pm(), L"tasklist", second, 2);
+  ASSERT_EQ(services.clipboard.size(), 2u);
+  EXPECT_EQ(services.clipboard[0], L"<a href=\"99\">99</a>\"'&");
+  EXPECT_EQ(services.clipboard[1], L"<br>换行&amp;&#60;");
+  CUIAutomation::ClickLink(pm(), L"tasklist", second, 0);
+  EXPECT_TRUE(WaitRequest("QueryTaskDetailSnd", "\"taskId\":109991"));
+  ShowWindow(hwnd, SW_SHOW);
+  testkit::PumpMessages(100);
+  testkit::SaveScreenshot(hwnd, L"page04_tasks_hostile");
+}
+
+TEST_F(TaskPagesSimTest, CancelAsksSendsReportsAndRequeries) {
+  CUIAutomation::Click(pm(), L"BtnTaskMg");
+  ASSERT_TRUE(PumpUntil([&] { return List(L"tasksetlist")->GetCount() > 1; }));
+  const int row = RowOf(L"tasksetlist", 1, L"<a href=\"599\">599</a>");
+  ASSERT_GE(row, 0);
+  ASSERT_EQ(Cell(L"tasksetlist", row, 4), L"发布中");
+  boxes.answer = IDYES;
+  testing::SimControl(ports, "clear");
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", row, 2));
+  ASSERT_FALSE(boxes.boxes.empty());
+  EXPECT_EQ(boxes.boxes[0].text, L"确定取消任务集599？");
+  EXPECT_TRUE(WaitRequest("CancelPublishTaskSnd", "\"setId\":599"));
+  ASSERT_TRUE(PumpUntil([&] { return boxes.boxes.size() >= 2; }));
+  EXPECT_EQ(boxes.boxes[1].text, L"任务集取消成功，但被接的任务将继续进行");
+  // Asked again with the page's filter (发布中): the cancelled set is gone from the list.
+  EXPECT_TRUE(WaitRequest("QueryTaskSetSnd", "\"status\":1"));
+  CUIAutomation::SelectItem(pm(), L"Combo1Status", 0);
+  CUIAutomation::Click(pm(), L"BtnQueryTaskSet");
+  ASSERT_TRUE(PumpUntil([&] {
+    const int r = RowOf(L"tasksetlist", 1, L"<a href=\"599\">599</a>");
+    return r >= 0 && Cell(L"tasksetlist", r, 4) == L"已结束";
+  }));
+  const int ended = RowOf(L"tasksetlist", 1, L"<a href=\"599\">599</a>");
+  EXPECT_EQ(Cell(L"tasksetlist", ended, 11), L"");
+  // A refusal is told too.
+  testing::SimControl(ports, "reply CancelPublishTaskRcv {\"result\":-1}");
+  const int running = RowOf(L"tasksetlist", 4, L"发布中");  // a set of the demo data
+  ASSERT_GE(running, 0);
+  boxes.boxes.clear();
+  CUIAutomation::ClickLink(pm(), L"tasksetlist", running, 2);
+  ASSERT_TRUE(PumpUntil([&] { return boxes.boxes.size() >= 2; }));
+  EXPECT_EQ(boxes.boxes[1].text, L"取消失败");
+}
+
+}  // namespace
+}  // namespace yy::client
