@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 xvfb xauth x11-utils locales fonts-wqy-microhei fonts-wine imagemagick
-  7zip openssl sox
+  7zip openssl sox libreoffice-calc-nogui
 )
 
 missing=()

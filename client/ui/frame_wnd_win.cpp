@@ -248,14 +248,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
       services_.Enqueue(std::move(query));
       break;
     }
-    case kVisitShipping: {
-      auto query = std::make_unique<QueryTaskExpressSnd>();
-      query->userId = services_.UserId();
-      query->accountName = account_.accountName;
-      query->date = WideToGbkLossy(Text(L"Ed14Date"));
-      services_.Enqueue(std::move(query));
-      break;
-    }
   }
 }
 
@@ -450,7 +442,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   swprintf(date, 32, L"%04d-%02d-%02d", reply.serverYear, reply.serverMonth, reply.serverDay);
   for (const wchar_t* edit : {L"Ed2Date", L"Ed14Date"}) SetText(edit, date);
 
-  if (reply.hasReferrer) SetEnabled(L"Btn3GetMoney", false);
   ShowMoney();
   SetText(L"LblUsername", Wide(account_.displayName));
 
@@ -458,8 +449,6 @@ void CFrameWindowWnd::OnInit(const InitRcv& reply) {
   if (!reply.unreadTasks.empty()) services_.PlaySoundFile(L"4.wav");
 
   SetText(L"LblType", Utf8ToWide(CreditRankLabel(reply.creditPoints)).value_or(L""));
-
-  if (!reply.hasReferrer && openReferrerWindow) openReferrerWindow(*this);
 
   const std::string adapter = services_.AdapterAddress();
   if (!adapter.empty() &&

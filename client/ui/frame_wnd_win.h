@@ -97,9 +97,6 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   // The notification codes the frame handles itself (the others go to the page controllers).
   static std::vector<unsigned> OwnReplies();
 
-  // Opens the referrer window when the merchant has none (left to the referral pages).
-  std::function<void(CFrameWindowWnd&)> openReferrerWindow;
-
   void Notify(DuiLib::TNotifyUI& msg) override;
   LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 

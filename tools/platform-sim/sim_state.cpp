@@ -294,7 +294,7 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
       return std::make_unique<AddBadUserRcv>();
     }
     default:
-      return nullptr;
+      return AnswerUrgeOrDelete(request);
   }
 }
 

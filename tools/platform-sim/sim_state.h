@@ -47,6 +47,8 @@ class SimState {
   void AddHostile();
   void AddTasks(int count);
   std::unique_ptr<protocol::NetMsgBase> MoneyPush() const;
+  // Urges and blacklist deletions (sim_state_urge_delete.cpp); called with the lock held.
+  std::unique_ptr<protocol::NetMsgBase> AnswerUrgeOrDelete(const protocol::NetMsgBase& request);
   int32_t NextTaskId() const;
 
   mutable std::mutex mutex_;

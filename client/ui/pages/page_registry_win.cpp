@@ -1,6 +1,8 @@
 #include "client/ui/address/address_book_win.h"
 #include "client/ui/pages/page_controller_win.h"
 #include "client/ui/pages/publish_page_win.h"
+#include "client/ui/pages/referral_pages_win.h"
+#include "client/ui/pages/shipping_page_win.h"
 #include "client/ui/pages/system_messages_win.h"
 #include "client/ui/pages/task_set_detail_page_win.h"
 #include "client/ui/pages/task_sets_page_win.h"
@@ -13,7 +15,11 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   std::vector<std::unique_ptr<PageController>> pages;
   // One line per page group.
   pages.push_back(std::make_unique<CSystemMessages>(host));
-  pages.push_back(std::make_unique<CPublishPage>(host));
+  pages.push_back(std::make_unique<CShippingPage>(host));
+  pages.push_back(std::make_unique<CReferralPages>(host));
+  auto publish = std::make_unique<CPublishPage>(host);
+  publish->showIntroducer = [&host] { ShowAddIntroducer(host); };
+  pages.push_back(std::move(publish));
   pages.push_back(std::make_unique<CPictureViewers>(host));
   pages.push_back(std::make_unique<CAddressBook>(host));
   pages.push_back(std::make_unique<CTaskSetsPage>(host));
