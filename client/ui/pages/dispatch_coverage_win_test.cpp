@@ -17,8 +17,8 @@ namespace {
 
 // Replies without an owner yet, while their pages are being built.
 const std::set<unsigned> kPagesUnderConstruction = {
-    6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19, 20, 22, 23, 26, 29, 34,
-    35, 36, 37, 38, 39, 40, 41, 42, 44, 45, 46, 47, 49, 50, 52, 53, 54, 55,
+    6,  7,  8,  10, 11, 12, 13, 16, 17, 18, 19, 20, 23, 26,
+    35, 36, 37, 38, 39, 40, 41, 42, 44, 45, 46, 49, 52, 53, 55,
 };
 
 TEST(DispatchCoverage, EveryReplyHasAnOwner) {
