@@ -57,7 +57,6 @@ LRESULT CChatWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (!BuildSkin(L"chat.xml")) return -1;
       SetEnabled(L"BtnCancelTask", false);
       SetEnabled(L"BtnMonitor", false);
-      Fill();
       QueryOnline();
       ::SetTimer(m_hWnd, kTimerOnline, 10000, nullptr);
       return 0;

@@ -69,9 +69,7 @@ void CChatPages::OpenDetail(const QueryTaskDetailRcv& detail) {
     return;
   }
   CChatWnd* window = Window(detail.taskId);
-  if (window) {
-    window->SetDetail(detail);
-  } else {
+  if (!window) {
     auto created = std::make_unique<CChatWnd>(host(), *this, detail);
     if (!created->CreateChat()) return;
     window = created.get();
@@ -89,6 +87,7 @@ void CChatPages::OpenDetail(const QueryTaskDetailRcv& detail) {
     review->taskId = detail.taskId;
     services.Enqueue(std::move(review));
   }
+  window->SetDetail(detail);
   window->ShowToFront();
 }
 
