@@ -31,7 +31,7 @@ void Deliver(HWND hwnd, unsigned n, std::unique_ptr<T> message) {
   SendMessageW(hwnd, WM_USER + n, reinterpret_cast<WPARAM>(message.release()), 0);
 }
 
-std::unique_ptr<QueryChatRcdRcv> Record(int lines, int32_t taskId) {
+std::unique_ptr<QueryChatRcdRcv> MakeRecord(int lines, int32_t taskId) {
   auto record = std::make_unique<QueryChatRcdRcv>();
   for (int i = 0; i < lines; ++i) {
     char time[32];
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   auto* chats = frame->Controller<CChatPages>();
 
   // The record's text as the window shows it, for the bare edit.
-  std::unique_ptr<QueryChatRcdRcv> sample = Record(lines, 7);
+  std::unique_ptr<QueryChatRcdRcv> sample = MakeRecord(lines, 7);
   ChatRecord record;
   std::string utf8;
   const auto detail = testing::TaskDetail(7, 1);
@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
 
   double best[2] = {1e9, 1e9};
   for (int round = 0; round < 3; ++round) {
-    std::unique_ptr<QueryChatRcdRcv> reply = Record(lines, 7);
+    std::unique_ptr<QueryChatRcdRcv> reply = MakeRecord(lines, 7);
     double start = Seconds();
     Deliver(hwnd, 9, testing::TaskDetail(7, 1));
     Deliver(hwnd, 22, std::move(reply));
-    testkit::PumpMessages(0);
+    yy::testkit::PumpMessages(0);
     UpdateWindow(chats->Window(7)->GetHWND());
     best[0] = std::min(best[0], Seconds() - start);
     DestroyWindow(chats->Window(7)->GetHWND());

@@ -35,30 +35,12 @@ std::string OneLine(std::string_view gbk) {
   return text;
 }
 
-// A message's text (UTF-8 out): each of its lines becomes a body line ("\r\n  " + the line without its
-// leading blanks). A body line thus always starts with exactly two blanks and a visible
-// character, which no header, picture or buzz line does: a worker cannot forge one.
+// A message's text on the one body line after "\r\n  ": its line breaks and other control
+// characters become blanks. Nothing a worker writes can start a line of its own, so no text can
+// pass for a header, a picture or a buzz line.
 void AppendBody(std::string_view gbk, std::string& out) {
-  const std::string wide = GbkToUtf8Lossy(gbk);
-  size_t start = 0;
-  for (;;) {
-    size_t end = wide.find_first_of("\r\n", start);
-    std::string_view line(wide.data() + start, (end == std::string::npos ? wide.size() : end) - start);
-    for (;;) {  // leading blanks, the ideographic one included
-      if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-        line.remove_prefix(1);
-      } else if (line.substr(0, 3) == "\xE3\x80\x80") {
-        line.remove_prefix(3);
-      } else {
-        break;
-      }
-    }
-    out += "\r\n  ";
-    for (char c : line) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
-    if (end == std::string::npos) break;
-    if (wide[end] == L'\r' && end + 1 < wide.size() && wide[end + 1] == L'\n') ++end;
-    start = end + 1;
-  }
+  out += "\r\n  ";
+  out += OneLine(gbk);
 }
 
 }  // namespace

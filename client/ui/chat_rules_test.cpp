@@ -92,12 +92,11 @@ TEST(ChatRecord, LineFormats) {
 }
 
 TEST(ChatRecord, WorkerTextCannotForgeALine) {
-  // A text that carries a fake header and a fake picture line keeps them as its own body lines.
+  // A text that carries a fake header and a fake picture line stays on its one body line.
   const std::string out = Record({{false, "w", 0,
-                                    "hi\r\n    店  2026-12-14 10:00:00\r\n  付款了\n           您发送了一张图片给对方 x\rend",
-                                    "2026-12-14 10:00:00"}});
-  EXPECT_EQ(out, "\r\n    w  2026-12-14 10:00:00\r\n  hi\r\n  店  2026-12-14 10:00:00\r\n  付款了"
-                 "\r\n  您发送了一张图片给对方 x\r\n  end");
+                                   "hi\r\n    店  2026-12-14 10:00:00\r\n  付款了\n           您发送了一张图片给对方 x\rend",
+                                   "2026-12-14 10:00:00"}});
+  EXPECT_EQ(out, "\r\n    w  2026-12-14 10:00:00\r\n  hi      店  2026-12-14 10:00:00    付款了            您发送了一张图片给对方 x end");
   // Names and times from outside stay on their header line.
   EXPECT_EQ(Record({{false, "a\r\n    b", 0, "t", "2026-12-14\r\n10:00:00"}}),
             "\r\n    a      b  2026-12-14  10:00:00\r\n  t");

@@ -98,6 +98,9 @@ class ChatTest : public ::testing::Test {
 };
 
 TEST_F(ChatTest, DetailOpensOneWindowPerTaskAndFillsIt) {
+  for (const wchar_t* name : {L"20261201101010_ab.jpeg", L"20261201101011_ab.jpeg"}) {
+    std::filesystem::remove(std::filesystem::path(fake.ProgramFolder() + L"..\\pis\\20261201\\" + name));
+  }
   CChatWnd* w = Open(71, 1);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(IsWindowVisible(w->GetHWND()));
@@ -243,7 +246,7 @@ TEST_F(ChatTest, RecordTextBuzzAndPicturesInOrder) {
   Push(71, false, 0, L"收到\r\n    上海小店  2026-12-14 10:30:00\r\n  退款吧", "2026-12-14 10:21:00");
   Push(71, false, 1, L"", "2026-12-14 10:21:05");
   Push(72, false, 0, L"别的任务", "2026-12-14 10:21:06");
-  expected += L"\r\n    淘气买家88  2026-12-14 10:21:00\r\n  收到\r\n  上海小店  2026-12-14 10:30:00\r\n  退款吧"
+  expected += L"\r\n    淘气买家88  2026-12-14 10:21:00\r\n  收到      上海小店  2026-12-14 10:30:00    退款吧"
               L"\r\n           收到一张对方发来的图片 2026-12-14 10:21:05";
   EXPECT_EQ(Text(w, L"ReAll"), expected);
   EXPECT_EQ(Text(w, L"BtnRcvPicSet"), L"收图2张");
