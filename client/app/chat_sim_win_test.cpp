@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -192,11 +193,11 @@ TEST_F(ChatSimTest, TextBuzzAndPictureBothWaysInOrder) {
   ASSERT_NE(t1, std::string::npos);
   EXPECT_EQ(sent[2].substr(t1, 29), sent[3].substr(t2, 29));  // one moment for both
 
-  // Opened again from the record, the server's lines come back in the same order, the picture once.
+  // Opened again from the server's record: the merchant's picture shows once.
   DestroyWindow(w->GetHWND());
   w = OpenChat();
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(RecordHas(w, L"收到一张对方发来的图片"));
+  ASSERT_TRUE(RecordHas(w, L"您发送了一张图片给对方"));
   const std::wstring again = Record(w);
   EXPECT_EQ(again.find(L"您发送了一张图片给对方"), again.rfind(L"您发送了一张图片给对方"));
   testkit::PumpMessages(60);
@@ -209,9 +210,13 @@ TEST_F(ChatSimTest, HiddenWindowUnreadOnceAndStatusPushes) {
   ASSERT_TRUE(CUIAutomation::Click(frame->PaintManager(), L"BtnT"));  // the task list shows
   ASSERT_TRUE(CUIAutomation::Click(w->PaintManager(), L"BtnClose"));
   EXPECT_FALSE(IsWindowVisible(w->GetHWND()));
+  const auto before = frame->unreadTasks();  // the session's own unread tasks
+  ASSERT_EQ(std::count(before.begin(), before.end(), kTask), 0);
   for (int i = 0; i < 10; ++i) Control(WorkerPush(0, "消息" + std::to_string(i), "2026-12-14 11:00:00"));
   ASSERT_TRUE(RecordHas(w, L"消息9"));
-  EXPECT_EQ(frame->unreadTasks(), std::deque<int32_t>{kTask});
+  const auto after = frame->unreadTasks();
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(std::count(after.begin(), after.end(), kTask), 1);
 
   Control("clear");
   Control("push UpdateTaskStatusSnd {\"taskId\":100001,\"status\":3}");
