@@ -251,6 +251,12 @@ void CChatWnd::ReviewInfo(const QueryShaituInfoRcv& info) {
                                               : L"不用追评");
 }
 
+void CChatWnd::PictureArrived(const std::string& name) {
+  if (name.empty()) return;
+  if (name == detail_.picture1Name) FillProductPicture(L"BtnPic1", name);
+  if (name == detail_.picture2Name) FillProductPicture(L"BtnPic2", name);
+}
+
 void CChatWnd::RemarkSaved(const std::string& gbk) { detail_.remark = gbk; }
 
 bool CChatWnd::IsShown() const { return ::IsWindowVisible(m_hWnd) != FALSE; }

@@ -39,6 +39,8 @@ class CChatWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, public ICh
   void OnlineState(uint8_t result);
   void AccountChanged(const std::string& workerAccount);
   void ReviewInfo(const protocol::QueryShaituInfoRcv& info);
+  // A downloaded picture was written: the product picture of that name shows.
+  void PictureArrived(const std::string& name);
   // The server took the remark `gbk`.
   void RemarkSaved(const std::string& gbk);
 

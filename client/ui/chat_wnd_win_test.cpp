@@ -12,6 +12,7 @@
 #include "client/ui/fake_services_win.h"
 #include "client/ui/frame_wnd_win.h"
 #include "client/ui/pages/chat_pages_win.h"
+#include "client/ui/pictures/picture_viewers_win.h"
 #include "client/ui/pictures/test_pictures_win.h"
 #include "client/ui/ui_test_util_win.h"
 #include "standins/duilib/testsupport/test_window_win.h"
@@ -122,6 +123,13 @@ TEST_F(ChatTest, DetailOpensOneWindowPerTaskAndFillsIt) {
       {L"EdSalerComment", L"老客户"},        {L"LblTaskStatus", L"任务状态：进行中"},
   };
   for (const auto& [name, text] : labels) EXPECT_EQ(Text(w, name), text) << name;
+  // The missing product picture arrives: the button shows it.
+  auto picture = std::make_unique<DownloadPicRcv>();
+  picture->pictureName = "20261201101010_ab.jpeg";
+  const std::string bytes = testing::TestPicture(40, 30, 200, 60, 60);
+  picture->picture.assign(bytes.begin(), bytes.end());
+  Deliver(hwnd, 23, std::move(picture));
+  EXPECT_NE(pm(w).FindControl(L"BtnPic1")->GetBkImage().find(L"20261201101010_ab.jpeg"), std::wstring::npos);
   EXPECT_TRUE(Enabled(w, L"BtnMonitor"));
   EXPECT_FALSE(Enabled(w, L"BtnShouhuo"));
   EXPECT_FALSE(Enabled(w, L"BtnCancelTask"));
@@ -250,6 +258,10 @@ TEST_F(ChatTest, RecordTextBuzzAndPicturesInOrder) {
               L"\r\n           收到一张对方发来的图片 2026-12-14 10:21:05";
   EXPECT_EQ(Text(w, L"ReAll"), expected);
   EXPECT_EQ(Text(w, L"BtnRcvPicSet"), L"收图2张");
+  ASSERT_TRUE(CUIAutomation::Click(pm(w), L"BtnRcvPicSet"));
+  auto* viewers = frame->Controller<CPictureViewers>();
+  ASSERT_NE(viewers->viewer(), nullptr);
+  EXPECT_EQ(viewers->viewer()->names(), (std::vector<std::string>{"20261214100700_71.jpg", "20261214102105_71.jpg"}));
   testkit::PumpMessages(80);
   EXPECT_FALSE(testkit::SaveScreenshot(w->GetHWND(), L"chat-record").empty());
 }

@@ -9,7 +9,7 @@ using namespace yy::protocol;
 namespace {
 enum : unsigned {
   kTaskDetail = 9, kChatRecord = 22, kAskMonitor = 29, kMonitorData = 30, kUserOnline = 34, kChangeSmall = 47,
-  kTaskComment = 50, kShaituInfo = 54,
+  kTaskComment = 50, kShaituInfo = 54, kDownloadPic = 23,
 };
 }  // namespace
 
@@ -22,7 +22,8 @@ CChatPages::~CChatPages() {
 }
 
 std::vector<unsigned> CChatPages::Replies() const {
-  return {kTaskDetail, kChatRecord, kAskMonitor, kMonitorData, kUserOnline, kChangeSmall, kTaskComment, kShaituInfo};
+  return {kTaskDetail, kChatRecord, kDownloadPic, kAskMonitor, kMonitorData, kUserOnline, kChangeSmall, kTaskComment,
+          kShaituInfo};
 }
 
 CChatWnd* CChatPages::Window(int32_t taskId) const {
@@ -51,6 +52,13 @@ void CChatPages::OnReply(unsigned n, const NetMsgBase& message) {
     }
     case kTaskComment:
       return OnRemarkAnswer(static_cast<const AddTaskCommentRcv&>(message).result);
+    case kDownloadPic: {
+      // The picture viewers wrote it (they come first); a product picture it was may show now.
+      const auto& reply = static_cast<const DownloadPicRcv&>(message);
+      if (reply.result != 0) return;
+      for (auto& [taskId, window] : windows_) window->PictureArrived(reply.pictureName);
+      return;
+    }
     case kShaituInfo: {
       // forTaskId 0 answers the task-set detail page; a task's id answers its chat window.
       const auto& reply = static_cast<const QueryShaituInfoRcv&>(message);
