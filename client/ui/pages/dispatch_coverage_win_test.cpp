@@ -17,8 +17,7 @@ namespace {
 
 // Replies without an owner yet, while their pages are being built.
 const std::set<unsigned> kPagesUnderConstruction = {
-    6,  7,  8,  10, 11, 12, 13, 16, 17, 18, 19, 20, 26,
-    35, 36, 37, 38, 39, 40, 41, 42, 44, 45, 46, 49, 52, 53, 55,
+    11, 12, 13, 16, 17, 18, 19, 20, 35, 41, 49, 53,
 };
 
 TEST(DispatchCoverage, EveryReplyHasAnOwner) {
