@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -242,8 +243,11 @@ TEST_F(ClientE2E, SessionLivesSurvivesADropAndEndsByForcedLogout) {
   ASSERT_GE(frames.size(), 3u);
   EXPECT_EQ(frames[0], "LoginSnd");
   EXPECT_EQ(frames[1], "InitSnd");
-  // The demo data knows one adapter address; another one (or none at all) decides this.
-  EXPECT_EQ(frames.back(), "SetAddrSnd");
+  // The demo data knows one adapter address; another one (or none at all) decides this. The
+  // saved addresses are asked for last; only their answer's express-company query may follow.
+  const auto addresses = std::find(frames.begin(), frames.end(), "SetAddrSnd");
+  ASSERT_NE(addresses, frames.end());
+  for (auto it = addresses + 1; it != frames.end(); ++it) EXPECT_EQ(*it, "QueryExpressInfoSnd");
   yy::testkit::PumpMessages(600);
   yy::testkit::SaveScreenshot(main, L"e2e-main");
 

@@ -52,9 +52,9 @@ std::wstring RunFileDialog(bool save, HWND owner, const std::wstring& filter, co
   ofn.nMaxFile = static_cast<DWORD>(path.size());
   ofn.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
   // No change of the process's current folder: the program's paths are relative to its own.
-  ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  const BOOL chosen = save ? (ofn.Flags |= OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, GetSaveFileNameW(&ofn))
-                           : (ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, GetOpenFileNameW(&ofn));
+  ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
+              (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
   return chosen ? std::wstring(path.data()) : std::wstring();
 }
 

@@ -199,9 +199,8 @@ void CFrameWindowWnd::OnClick(CControlUI* sender) {
     const wchar_t* name;
     int page;
   } kPageButtons[] = {
-      {L"BtnBackTaskSet", kPageTaskSets}, {L"Btn12Back", kPageTaskSets}, {L"Btn6Back", kPageMoney},
-      {L"Btn7Back", kPageMoney},          {L"Btn11Back", kPagePerson},   {L"Btn8Back", kPageRecharge},
-      {L"Btn9Back", kPageWithdraw},       {L"Btn13Back", kPageRules},    {L"Btn10VersionLog", kPageVersionLog},
+      {L"BtnBackTaskSet", kPageTaskSets}, {L"Btn12Back", kPageTaskSets}, {L"Btn11Back", kPagePerson},
+      {L"Btn13Back", kPageRules},         {L"Btn10VersionLog", kPageVersionLog},
   };
   for (const auto& button : kPageButtons) {
     if (name == button.name) return SelectPage(button.page);
@@ -239,16 +238,6 @@ void CFrameWindowWnd::Navigate(CControlUI* button, int page, int firstVisit) {
   if (firstVisit == kNoQuery || visited_[firstVisit]) return;
   visited_[firstVisit] = true;
   for (auto& controller : pages_) controller->OnFirstVisit(page);
-  switch (firstVisit) {
-    case kVisitMoney: {
-      auto query = std::make_unique<QueryMoneyChangeSnd>();
-      query->userId = services_.UserId();
-      query->accountName = account_.accountName;
-      query->date = WideToGbkLossy(Text(L"Ed2Date"));
-      services_.Enqueue(std::move(query));
-      break;
-    }
-  }
 }
 
 void CFrameWindowWnd::SelectPage(int page) {

@@ -4,10 +4,8 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "client/ui/fake_services_win.h"
-#include "client/ui/frame_wnd_win.h"
+#include "client/ui/frame_test_util_win.h"
 #include "client/ui/marquee_win.h"
-#include "client/ui/ui_test_util_win.h"
 
 namespace yy::client {
 namespace {
@@ -15,10 +13,10 @@ namespace {
 using DuiLib::CUIAutomation;
 
 TEST(Marquee, AStepRepaintsOnlyWhereTheTextWasAndGoes) {
-  testing::UseClientSkin();
   testing::FakeServices fake;
-  auto* frame = new CFrameWindowWnd(fake);
-  HWND hwnd = frame->CreateHidden();
+  testing::TestFrame test(fake);
+  CFrameWindowWnd* frame = test.frame;
+  HWND hwnd = test.hwnd;
   ASSERT_NE(hwnd, nullptr);
   ShowWindow(hwnd, SW_SHOWNOACTIVATE);
   DuiLib::CControlUI* control = frame->PaintManager().FindControl(L"LabelUI57");
@@ -52,8 +50,6 @@ TEST(Marquee, AStepRepaintsOnlyWhereTheTextWasAndGoes) {
       EXPECT_LE(update.left, std::max<LONG>(shownAt, label.left)) << step;
     }
   }
-  DestroyWindow(hwnd);
-  testing::TakeQuitMessage();
 }
 
 }  // namespace

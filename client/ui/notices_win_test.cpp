@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "client/ui/fake_services_win.h"
-#include "client/ui/frame_wnd_win.h"
+#include "client/ui/frame_test_util_win.h"
 #include "client/ui/pages/system_messages_win.h"
 #include "client/ui/tip_wnd_win.h"
 #include "client/ui/ui_test_util_win.h"
@@ -36,6 +35,21 @@ std::vector<HWND> WindowsOfClass(const wchar_t* windowClass) {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// Every window of this thread, child windows included (USER objects Wine counts for sure).
+size_t ThreadWindows() {
+  size_t count = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM context) -> BOOL {
+        auto* n = reinterpret_cast<size_t*>(context);
+        ++*n;
+        EnumChildWindows(hwnd, [](HWND, LPARAM c) -> BOOL { return ++*reinterpret_cast<size_t*>(c), TRUE; }, context);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
 }
 
 // The skinned window object behind a window handle.
@@ -108,11 +122,6 @@ TEST_F(TipTest, EachTipClosesOneSecondAfterItsOwnCreation) {
   ASSERT_TRUE(PumpUntil([] { return WindowsOfClass(L"UITip").empty(); }, 1000));
 }
 
-template <class T>
-void Deliver(HWND hwnd, unsigned n, std::unique_ptr<T> message) {
-  SendMessageW(hwnd, WM_USER + n, reinterpret_cast<WPARAM>(message.release()), 0);
-}
-
 std::unique_ptr<SysMsgRcv> SysMsg(const std::wstring& text, uint8_t result = 0) {
   auto message = std::make_unique<SysMsgRcv>();
   message->result = result;
@@ -123,21 +132,18 @@ std::unique_ptr<SysMsgRcv> SysMsg(const std::wstring& text, uint8_t result = 0) 
 class SystemMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::UseClientSkin();
-    frame = new CFrameWindowWnd(fake);
-    hwnd = frame->CreateHidden();
     ASSERT_NE(hwnd, nullptr);
-    messages = frame->Controller<CSystemMessages>();
+    messages = test.frame->Controller<CSystemMessages>();
     ASSERT_NE(messages, nullptr);
   }
-  void TearDown() override {
-    if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    testing::TakeQuitMessage();
+  template <class T>
+  void Deliver(HWND, unsigned n, std::unique_ptr<T> message) {
+    test.Deliver(n, std::move(message));
   }
   FakeServices fake;
   BoxRecorder boxes;
-  CFrameWindowWnd* frame = nullptr;
-  HWND hwnd = nullptr;
+  testing::TestFrame test{fake};
+  HWND hwnd = test.hwnd;
   CSystemMessages* messages = nullptr;
 };
 
@@ -189,6 +195,7 @@ TEST_F(SystemMessageTest, AFloodStaysBoundedAndGivesBackItsHandles) {
   CUIAutomation::Pump(50);
   const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  const size_t windowsBefore = ThreadWindows();
   for (int i = 0; i < 1000; ++i) {
     Deliver(hwnd, kNotifySysMsg, SysMsg(L"消息 " + std::to_wstring(i)));
     if (i % 100 == 0) CUIAutomation::Pump(1);
@@ -196,6 +203,7 @@ TEST_F(SystemMessageTest, AFloodStaysBoundedAndGivesBackItsHandles) {
   CUIAutomation::Pump(50);
   const auto popups = WindowsOfClass(L"UISysMsg");
   EXPECT_LE(popups.size(), 10u);
+  EXPECT_LE(ThreadWindows(), windowsBefore + 10 * 3);  // each popup with at most two native children
   EXPECT_EQ(messages->popups().open(), popups.size());
   // The newest are the ones kept, the newest on top.
   CSkinnedWnd* top = WindowObject(popups.at(0));
@@ -205,6 +213,7 @@ TEST_F(SystemMessageTest, AFloodStaysBoundedAndGivesBackItsHandles) {
   testing::TakeQuitMessage();
   CUIAutomation::Pump(50);
   EXPECT_TRUE(WindowsOfClass(L"UISysMsg").empty());
+  EXPECT_LE(ThreadWindows(), windowsBefore);  // the main window went too
   EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 8);
   EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 8);
 }

@@ -10,17 +10,9 @@
 
 #include "client/protocol/replies.h"
 #include "client/ui/form_values.h"
+#include "client/ui/refusal.h"
 
 namespace yy::client {
-
-// A refusal shown in a message box: UTF-8 text and caption.
-struct Refusal {
-  const char* text;
-  const char* caption;
-};
-inline bool operator==(const Refusal& a, const Refusal& b) {
-  return std::string(a.text) == b.text && std::string(a.caption) == b.caption;
-}
 
 struct ShippingRow {
   protocol::ShippingRecord record;

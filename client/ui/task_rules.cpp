@@ -45,6 +45,36 @@ const std::string& GbkText(const std::string& utf8) {
 
 }  // namespace
 
+namespace {
+
+// The list's per-row names, converted once and picked without building a string.
+const std::string& StatusGbk(int32_t status) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (int32_t s = -1; s <= 6; ++s) v.push_back(Utf8ToGbkLossy(TaskStatusName(s)));
+    return v;
+  }();
+  static const std::string none;
+  return status >= -1 && status <= 6 ? names[static_cast<size_t>(status + 1)] : none;
+}
+
+const std::string& TypeGbk(int32_t orderKind) {
+  static const int32_t kinds[] = {8, 17, 20, 1, 2, 4};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (int32_t kind : kinds) v.push_back(Utf8ToGbkLossy(TaskTypeName(kind)));
+    return v;
+  }();
+  static const std::string none;
+  if (orderKind & kSpecialPrice) return names[0];
+  for (size_t i = 1; i < names.size(); ++i) {
+    if (orderKind == kinds[i]) return names[i];
+  }
+  return none;
+}
+
+}  // namespace
+
 std::string TaskStatusName(int32_t status) {
   switch (status) {
     case -1: return "待匹配";
@@ -105,12 +135,12 @@ void TaskCellsInto(int index, const protocol::TaskRecord& task, std::vector<RowC
   set(1, Number(task.taskId), kOpenTaskChat);
   set(2, task.sellerId, kCopySellerId);
   set(3, task.workerAccount, kCopyWorkerAccount);
-  set(4, GbkText(TaskStatusName(task.status)));
+  set(4, StatusGbk(task.status));
   set(5, GbkLastChars(task.createdAt, kTimeTail));
   set(6, GbkLastChars(task.endedAt, kTimeTail));
   set(7, GbkMask(task.buyer, 8, 3, "*******"));
   set(8, task.cancelledBy);
-  set(9, GbkText(TaskTypeName(task.orderKind)));
+  set(9, TypeGbk(task.orderKind));
   set(10, task.remark);
 }
 

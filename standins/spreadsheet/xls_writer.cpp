@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 #include "standins/spreadsheet/compound_file.h"
 
@@ -192,6 +191,40 @@ size_t DisplayWidth(std::u16string_view text) {
   return width;
 }
 
+// Unique strings in first-use order, found again through an open-addressing table of their
+// indices (no allocation per string: the sheet holds the text).
+class StringTable {
+ public:
+  explicit StringTable(size_t expected) {
+    size_t capacity = 16;
+    while (capacity < expected * 2) capacity <<= 1;
+    slots_.assign(capacity, 0);
+    mask_ = capacity - 1;
+  }
+  uint32_t IdOf(std::u16string_view text) {
+    for (size_t at = Hash(text) & mask_;; at = (at + 1) & mask_) {
+      const uint32_t slot = slots_[at];
+      if (slot == 0) {
+        strings_.push_back(text);
+        slots_[at] = static_cast<uint32_t>(strings_.size());
+        return static_cast<uint32_t>(strings_.size() - 1);
+      }
+      if (strings_[slot - 1] == text) return slot - 1;
+    }
+  }
+  const std::vector<std::u16string_view>& strings() const { return strings_; }
+
+ private:
+  static size_t Hash(std::u16string_view text) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char16_t c : text) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  std::vector<uint32_t> slots_;  // index + 1 of a string, 0 = free
+  size_t mask_ = 0;
+  std::vector<std::u16string_view> strings_;
+};
+
 bool Fail(std::string* error, const char* why) {
   if (error) *error = why;
   return false;
@@ -215,25 +248,25 @@ bool Check(const TextSheet& sheet, std::string* error) {
 std::optional<std::string> WriteXls(const TextSheet& sheet, std::string* error) {
   if (!Check(sheet, error)) return std::nullopt;
 
-  // Unique strings in first-use order; cells refer to them by index.
-  std::unordered_map<std::u16string_view, uint32_t> ids;
-  std::vector<std::u16string_view> strings;
-  size_t columns = 0;
-  uint32_t cellCount = 0;
-  std::vector<size_t> widths;
+  // Cells refer to the unique strings by index, in cell order.
   size_t cellsAtMost = 0;
   for (const auto& row : sheet.rows) cellsAtMost += row.size();
-  ids.reserve(cellsAtMost);
+  StringTable table(cellsAtMost);
+  std::vector<uint32_t> cellIds;
+  cellIds.reserve(cellsAtMost);
+  size_t columns = 0;
+  std::vector<size_t> widths;
   for (const auto& row : sheet.rows) {
     columns = std::max(columns, row.size());
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
     for (size_t c = 0; c < row.size(); ++c) {
       if (row[c].empty()) continue;
-      ++cellCount;
-      if (ids.emplace(row[c], static_cast<uint32_t>(strings.size())).second) strings.push_back(row[c]);
+      cellIds.push_back(table.IdOf(row[c]));
       widths[c] = std::max(widths[c], DisplayWidth(row[c]));
     }
   }
+  const std::vector<std::u16string_view>& strings = table.strings();
+  const uint32_t cellCount = static_cast<uint32_t>(cellIds.size());
 
   Out out;
   out.bytes.reserve(64 * 1024 + cellCount * 14 + strings.size() * 24);
@@ -296,11 +329,12 @@ std::optional<std::string> WriteXls(const TextSheet& sheet, std::string* error) 
     out.U16(0);
     out.Close(r);
   }
+  size_t nextCell = 0;
   for (size_t row = 0; row < sheet.rows.size(); ++row) {
     const auto& cells = sheet.rows[row];
     for (size_t c = 0; c < cells.size(); ++c) {
       if (cells[c].empty()) continue;
-      const uint32_t id = ids.find(cells[c])->second;
+      const uint32_t id = cellIds[nextCell++];
       const char record[14] = {
           static_cast<char>(kLabelSst & 0xFF), static_cast<char>(kLabelSst >> 8), 10, 0,
           static_cast<char>(row & 0xFF), static_cast<char>(row >> 8),

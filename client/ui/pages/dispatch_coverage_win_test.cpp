@@ -8,9 +8,7 @@
 #include <set>
 
 #include "client/net/dispatch.h"
-#include "client/ui/fake_services_win.h"
-#include "client/ui/frame_wnd_win.h"
-#include "client/ui/ui_test_util_win.h"
+#include "client/ui/frame_test_util_win.h"
 
 namespace yy::client {
 namespace {
@@ -21,11 +19,10 @@ const std::set<unsigned> kPagesUnderConstruction = {
 };
 
 TEST(DispatchCoverage, EveryReplyHasAnOwner) {
-  testing::UseClientSkin();
   testing::FakeServices fake;
-  auto* frame = new CFrameWindowWnd(fake);
-  HWND hwnd = frame->CreateHidden();
-  ASSERT_NE(hwnd, nullptr);
+  testing::TestFrame test(fake);
+  CFrameWindowWnd* frame = test.frame;
+  ASSERT_NE(test.hwnd, nullptr);
 
   const std::vector<unsigned> frameCodes = CFrameWindowWnd::OwnReplies();
   std::map<unsigned, int> controllerOwners;
@@ -53,8 +50,6 @@ TEST(DispatchCoverage, EveryReplyHasAnOwner) {
     for (size_t i = 0; i < count && !entry; ++i) entry = table[i].n == n ? &table[i] : nullptr;
     EXPECT_NE(entry, nullptr) << "the frame handles an unknown code " << n;
   }
-  DestroyWindow(hwnd);
-  testing::TakeQuitMessage();
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "client/ui/address/address_book_win.h"
 #include "client/ui/pages/chat_pages_win.h"
+#include "client/ui/pages/money_page_win.h"
+#include "client/ui/pages/money_records_win.h"
 #include "client/ui/pages/page_controller_win.h"
+#include "client/ui/pages/person_page_win.h"
 #include "client/ui/pages/publish_page_win.h"
+#include "client/ui/pages/recharge_page_win.h"
 #include "client/ui/pages/referral_pages_win.h"
 #include "client/ui/pages/shipping_page_win.h"
 #include "client/ui/pages/system_messages_win.h"
+#include "client/ui/pages/withdraw_page_win.h"
 #include "client/ui/pages/task_set_detail_page_win.h"
 #include "client/ui/pages/task_sets_page_win.h"
 #include "client/ui/pages/tasks_page_win.h"
@@ -23,6 +28,11 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   pages.push_back(std::move(publish));
   pages.push_back(std::make_unique<CPictureViewers>(host));
   pages.push_back(std::make_unique<CAddressBook>(host));
+  pages.push_back(std::make_unique<CMoneyPage>(host));
+  pages.push_back(std::make_unique<CRechargePage>(host));
+  pages.push_back(std::make_unique<CWithdrawPage>(host));
+  pages.push_back(std::make_unique<CMoneyRecordsPages>(host));
+  pages.push_back(std::make_unique<CPersonPage>(host));
   pages.push_back(std::make_unique<CTaskSetsPage>(host));
   pages.push_back(std::make_unique<CTasksPage>(host));
   pages.push_back(std::make_unique<CTaskSetDetailPage>(host));

@@ -24,9 +24,6 @@ const wchar_t* const kBabyTimes[5] = {L"Combo0Baby1Time", L"Combo0Baby2Time", L"
                                       L"Combo0Baby5Time"};
 const wchar_t* const kCollect[5] = {L"OpScBaby1", L"OpScBaby2", L"OpScBaby3", L"OpScBaby4", L"OpScBaby5"};
 const wchar_t* const kCollectLabels[5] = {L"Lbl1SC", L"Lbl2SC", L"Lbl3SC", L"Lbl4SC", L"Lbl5SC"};
-const wchar_t* const kZhui[5] = {L"BtnZhui1", L"BtnZhui2", L"BtnZhui3", L"BtnZhui4", L"BtnZhui5"};
-const wchar_t* const kPicButtons[2] = {L"BtnPic1", L"BtnPic2"};
-const wchar_t kNoPicture[] = L"点击截取宝贝图片";
 
 std::wstring W(const char* utf8) { return Utf8ToWide(utf8).value_or(L""); }
 std::string Gbk(const std::wstring& text) { return WideToGbkLossy(text); }
@@ -255,10 +252,10 @@ bool CPublishPage::OnClick(const std::wstring& name, CControlUI&) {
   if (name == L"BtnChooseAddr") return ChooseRegions(), true;
   if (name == L"BtnPublish") return Publish(), true;
   for (int i = 0; i < 2; ++i) {
-    if (name == kPicButtons[i]) return CapturePicture(i), true;
+    if (name == kProductPictureButtons[i]) return CapturePicture(i), true;
   }
   for (int i = 0; i < 5; ++i) {
-    if (name == kZhui[i]) return ChooseReviewPicture(i), true;
+    if (name == kReviewPictureButtons[i]) return ChooseReviewPicture(i), true;
   }
   return false;
 }
@@ -419,40 +416,6 @@ void CPublishPage::Publish() {
   h.SetText(L"BtnPublish", L"发布中……");
 }
 
-// Every review picture is read before anything goes out, so a picture that cannot be read
-// stops the publish instead of sending a name the server has no bytes for.
-bool CPublishPage::SendReviewPictures() {
-  PageHost& h = host();
-  const std::wstring folder = h.Services().ProgramFolder();
-  std::vector<std::unique_ptr<ChatMsgSnd>> uploads;
-  for (const std::string& name : reviewPictures_) {
-    if (name.empty()) continue;
-    std::vector<uint8_t> bytes;
-    const ReadResult read = ReadPictureFile(PictureAbsolute(folder, TaskPicturePath(name)), kMaxReviewPictureBytes, &bytes);
-    if (read == ReadResult::kNoMemory) return Show("内存不够"), false;
-    if (read != ReadResult::kOk) return Show("晒图图片读取失败，请重新添加晒图图片"), false;
-    auto upload = std::make_unique<ChatMsgSnd>();
-    upload->userId = h.Services().UserId();
-    upload->kind = ChatMsgSnd::kPictureSent;
-    upload->time = name.substr(0, 14);
-    upload->taskId = static_cast<int32_t>(PhoneNumber32(h.Account().phone));
-    upload->picture = std::move(bytes);
-    uploads.push_back(std::move(upload));
-  }
-  for (auto& upload : uploads) h.Services().EnqueuePicture(std::move(upload));
-  return true;
-}
-
-void CPublishPage::ClearReviewPictures() {
-  for (int i = 0; i < 5; ++i) {
-    reviewPictures_[i].clear();
-    if (auto* button = static_cast<CButtonUI*>(host().Find(kZhui[i]) ? host().Find(kZhui[i])->GetInterface(L"Button") : nullptr)) {
-      button->SetNormalImage(L"");
-      button->SetText(L"加图");
-    }
-  }
-}
-
 void CPublishPage::OnPublishResult(const PublishTaskRcv& reply) {
   PageHost& h = host();
   h.SetEnabled(L"BtnPublish", true);
@@ -473,104 +436,6 @@ void CPublishPage::OnPublishResult(const PublishTaskRcv& reply) {
   }
   pendingFollowUpComment_.clear();
   Show(text.text, W(text.caption).c_str());
-}
-
-// ---- Pictures ----
-
-void CPublishPage::CapturePicture(int index) {
-  PageHost& h = host();
-  ClientServices& services = h.Services();
-  // Both pictures captured within one second would share a name: take the next free second.
-  LocalTime stamp = ToLocalTime(services.Now());
-  std::string name = ProductPictureName(stamp, h.Account().accountName);
-  while (name == pictures_[1 - index].name) {
-    stamp = AddSeconds(stamp, 1);
-    name = ProductPictureName(stamp, h.Account().accountName);
-  }
-  const std::wstring path = PictureAbsolute(services.ProgramFolder(), TaskPicturePath(name));
-  auto* button = h.Find(kPicButtons[index]) ? static_cast<CButtonUI*>(h.Find(kPicButtons[index])->GetInterface(L"Button")) : nullptr;
-
-  bool captured = false;
-  if (!TaskPicturePath(name).empty() && EnsureFolder(path.substr(0, path.find_last_of(L'\\')))) {
-    ::ShowWindow(h.Window(), SW_HIDE);
-    services.Sleep(500);
-    captured = services.CaptureScreen(path);
-    ::ShowWindow(h.Window(), SW_SHOW);
-  }
-  if (!captured) {
-    pictures_[index] = ProductPicture{};
-    if (button) {
-      button->SetNormalImage(L"btn.jpg");
-      button->SetText(kNoPicture);
-    }
-    return;
-  }
-  std::vector<uint8_t> bytes;
-  const ReadResult read = ReadPictureFile(path, kMaxCaptureBytes, &bytes);
-  if (read == ReadResult::kTooLarge) return Show("截图不能大于500K，请截图更小区域");
-  if (read == ReadResult::kNoMemory) return Show("内存不够!\n");
-  if (read != ReadResult::kOk) {
-    pictures_[index] = ProductPicture{};
-    return;
-  }
-  pictures_[index] = ProductPicture{name, std::move(bytes)};
-  if (button) {
-    button->SetNormalImage(path);
-    button->SetText(L"");
-  }
-}
-
-void CPublishPage::TakeCopiedPictures(const std::string& picture1Name, const std::string& picture2Name) {
-  const std::string* names[2] = {&picture1Name, &picture2Name};
-  for (int i = 0; i < 2; ++i) {
-    const std::string relative = TaskPicturePath(*names[i]);
-    pictures_[i] = relative.empty() ? ProductPicture{} : ProductPicture{*names[i], {}};
-    CControlUI* control = host().Find(kPicButtons[i]);
-    auto* button = control ? static_cast<CButtonUI*>(control->GetInterface(L"Button")) : nullptr;
-    if (!button) continue;
-    button->SetNormalImage(relative.empty() ? L"btn.jpg" : PictureAbsolute(host().Services().ProgramFolder(), relative));
-    button->SetText(relative.empty() ? kNoPicture : L"");
-  }
-}
-
-void CPublishPage::ChooseReviewPicture(int index) {
-  PageHost& h = host();
-  ClientServices& services = h.Services();
-  auto* button = h.Find(kZhui[index]) ? static_cast<CButtonUI*>(h.Find(kZhui[index])->GetInterface(L"Button")) : nullptr;
-  const std::wstring chosen = services.OpenFileDialog(h.Window(), L"JPG Files (*.jpg)|*.jpg||");
-  if (chosen.empty()) {
-    reviewPictures_[index].clear();
-    if (button) {
-      button->SetNormalImage(L"");
-      button->SetText(L"加图");
-    }
-    return;
-  }
-  const int64_t size = PictureFileSize(chosen);
-  if (size < 0) return Show("图片无法读取");
-  if (static_cast<uint64_t>(size) > kMaxReviewPictureBytes) return Show("图片不能大于1M");
-
-  // Two pictures chosen within one second would share a name: take the next free second.
-  LocalTime stamp = ToLocalTime(services.Now());
-  std::string name = ReviewPictureName(stamp, h.Account().phone);
-  for (int other = 0; other < 5;) {
-    if (other != index && reviewPictures_[other] == name) {
-      stamp = AddSeconds(stamp, 1);
-      name = ReviewPictureName(stamp, h.Account().phone);
-      other = 0;
-    } else {
-      ++other;
-    }
-  }
-  const std::wstring copy = PictureAbsolute(services.ProgramFolder(), TaskPicturePath(name));
-  if (!EnsureFolder(copy.substr(0, copy.find_last_of(L'\\'))) || !CopyFileW(chosen.c_str(), copy.c_str(), FALSE)) {
-    return Show("图片无法读取");
-  }
-  reviewPictures_[index] = name;
-  if (button) {
-    button->SetNormalImage(copy);
-    button->SetText(L"");
-  }
 }
 
 }  // namespace yy::client

@@ -14,6 +14,10 @@
 
 namespace yy::client {
 
+inline constexpr const wchar_t* kProductPictureButtons[2] = {L"BtnPic1", L"BtnPic2"};
+inline constexpr const wchar_t* kReviewPictureButtons[5] = {L"BtnZhui1", L"BtnZhui2", L"BtnZhui3", L"BtnZhui4",
+                                                            L"BtnZhui5"};
+
 class CPublishPage : public PageController {
  public:
   explicit CPublishPage(PageHost& host);

@@ -51,6 +51,8 @@ class RecordList {
   int AddSummary(const std::vector<ListCell>& cells) { return AddRow(std::nullopt, cells); }
 
   int size() const { return static_cast<int>(rows_.size()); }
+  // Room for `rows` rows before a long fill.
+  void Reserve(size_t rows) { rows_.reserve(rows); }
   // The record of `row`, or null for a summary row or a row out of range.
   Record* At(int row) {
     if (row < 0 || row >= size() || !rows_[row].record) return nullptr;
@@ -88,8 +90,20 @@ class RecordList {
     bool marked = false;
   };
 
+  // Plain text without a character the toolkit's escaping changes goes in as it is (long lists
+  // are mostly numbers and times: one copy fewer per cell).
+  static bool NeedsEscape(const std::wstring& text) {
+    return text.find_first_of(L"&<>\"'{") != std::wstring::npos;
+  }
+
+  // A link shows its value: escaped once, used twice (the same markup UIMakeLink writes).
   static std::wstring Markup(const ListCell& cell) {
-    return cell.action >= 0 ? DuiLib::UIMakeLink(cell.text, cell.text) : DuiLib::UIEscapeHtml(cell.text);
+    std::wstring escaped = DuiLib::UIEscapeHtml(cell.text);
+    if (cell.action < 0) return escaped;
+    std::wstring link;
+    link.reserve(2 * escaped.size() + 15);
+    link.append(L"<a href=\"").append(escaped).append(L"\">").append(escaped).append(L"</a>");
+    return link;
   }
 
   // The toolkit counts a row's links in column order.
@@ -107,7 +121,14 @@ class RecordList {
     if (list_) {
       auto* element = new DuiLib::CListTextElementUI();
       list_->Add(element);
-      for (size_t i = 0; i < cells.size(); ++i) element->SetText(static_cast<int>(i), Markup(cells[i]));
+      for (size_t i = 0; i < cells.size(); ++i) {
+        const ListCell& cell = cells[i];
+        if (cell.action < 0 && !NeedsEscape(cell.text)) {
+          element->SetText(static_cast<int>(i), cell.text);
+        } else {
+          element->SetText(static_cast<int>(i), Markup(cell));
+        }
+      }
     }
     rows_.push_back(std::move(row));
     return size() - 1;

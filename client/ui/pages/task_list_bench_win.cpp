@@ -36,6 +36,17 @@ double Now() {
   return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
 }
 
+// CPU time of the calling thread, ms (coarse under Wine: clock ticks), free of the waits a loaded
+// machine adds to wall time.
+double ThreadCpu() {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  auto ms = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
+
 void PaintNow(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
 // Sees the task reply after the task page has filled its list: paints and takes the time.
@@ -47,11 +58,14 @@ class PaintProbe : public PageController {
     const double filled = Now();
     PaintNow(host().Window());
     times.push_back(Now() - frameTime_.load());
+    cpu.push_back(ThreadCpu() - cpuAtQuery);
     fills.push_back(filled - frameTime_.load());
     last = static_cast<const protocol::QueryTaskRcv&>(message).tasks;
   }
   std::vector<double> times;
   std::vector<double> fills;  // up to the rows added, before painting
+  std::vector<double> cpu;    // the UI thread's CPU from the query to the list painted
+  double cpuAtQuery = 0;
   std::vector<protocol::TaskRecord> last;
 
  private:
@@ -89,10 +103,14 @@ int Run(const char* portsFile, int rounds) {
     return 1;
   }
   auto* button = frame->Find(L"BtnT");
+  p->cpuAtQuery = ThreadCpu();
   button->Activate();  // first visit: the first query
   for (int i = 0; i < rounds; ++i) {
     const size_t before = p->times.size();
-    if (i > 0) frame->Find(L"Btn4QueryTask")->Activate();
+    if (i > 0) {
+      p->cpuAtQuery = ThreadCpu();
+      frame->Find(L"Btn4QueryTask")->Activate();
+    }
     if (!testing::PumpUntil([&] { return p->times.size() > before; }, 60000)) return 1;
     decodes.push_back(postedTime.load() - frameTime.load());
   }
@@ -109,10 +127,11 @@ int Run(const char* portsFile, int rounds) {
     }
     texts.push_back(std::move(row));
   }
-  std::vector<double> direct;
+  std::vector<double> direct, directCpu;
   for (int i = 0; i < rounds; ++i) {
     list->RemoveAll();
     const double start = Now();
+    const double cpuStart = ThreadCpu();
     for (const auto& row : texts) {
       auto* element = new DuiLib::CListTextElementUI();
       list->Add(element);
@@ -120,6 +139,7 @@ int Run(const char* portsFile, int rounds) {
     }
     PaintNow(hwnd);
     direct.push_back(Now() - start);
+    directCpu.push_back(ThreadCpu() - cpuStart);
   }
   // Where the page's time goes, step by step on the same records.
   double start = Now();
@@ -133,10 +153,18 @@ int Run(const char* portsFile, int rounds) {
   start = Now();
   list->RemoveAll();
   const double remove = Now() - start;
-  RecordList<protocol::TaskRecord> records;
+  struct TaskLinks {
+    int32_t taskId = 0;
+    std::string sellerId, workerAccount;
+  };
+  RecordList<TaskLinks> records;
   records.Attach(frame->PaintManager(), L"tasklist");
   start = Now();
-  for (size_t i = 0; i < p->last.size(); ++i) records.Add(p->last[i], wide[i]);
+  records.Reserve(p->last.size());
+  for (size_t i = 0; i < p->last.size(); ++i) {
+    const protocol::TaskRecord& t = p->last[i];
+    records.Add(TaskLinks{t.taskId, t.sellerId, t.workerAccount}, wide[i]);
+  }
   PaintNow(hwnd);
   const double add = Now() - start;
   std::printf("breakdown: cells %.1f, to wide %.1f, rows added and painted %.1f, old rows removed %.1f ms\n", rules,
@@ -150,6 +178,9 @@ int Run(const char* portsFile, int rounds) {
   const double baselineMin = *std::min_element(direct.begin(), direct.end());
   std::printf("fastest rounds: page %.1f ms, toolkit %.1f ms, page adds %.1f %%\n", pageMin, baselineMin,
               baselineMin > 0 ? 100.0 * (pageMin - baselineMin) / baselineMin : 0.0);
+  const double pageCpu = Median(p->cpu), baseCpu = Median(directCpu);
+  std::printf("UI-thread CPU: page %.1f ms, toolkit %.1f ms, page adds %.1f %%\n", pageCpu, baseCpu,
+              baseCpu > 0 ? 100.0 * (pageCpu - baseCpu) / baseCpu : 0.0);
   std::printf("page adds                               %8.1f %%\n", baseline > 0 ? 100.0 * (page - baseline) / baseline : 0.0);
   DestroyWindow(hwnd);
   return 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "client/ui/pages/publish_page_win.h"
 #include "client/ui/pages/sim_session_win_test_util.h"
 #include "client/ui/ui_test_util_win.h"
 
@@ -154,6 +155,132 @@ TEST_F(TaskPagesSimTest, CancelAsksSendsReportsAndRequeries) {
   CUIAutomation::ClickLink(pm(), L"tasksetlist", running, 2);
   ASSERT_TRUE(PumpUntil([&] { return boxes.boxes.size() >= 2; }));
   EXPECT_EQ(boxes.boxes[1].text, L"取消失败");
+}
+
+}  // namespace
+}  // namespace yy::client
+
+namespace yy::client {
+namespace {
+
+// The value of `key` in one request's field list as the simulator's dump writes it.
+std::string FieldOf(const std::string& json, const std::string& key) {
+  const std::string marker = "\"" + key + "\":";
+  const size_t at = json.find(marker);
+  if (at == std::string::npos) return "<missing>";
+  size_t i = at + marker.size();
+  if (i < json.size() && json[i] == '"') {
+    size_t end = i + 1;
+    while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
+    return json.substr(i, end + 1 - i);
+  }
+  const size_t end = json.find_first_of(",}", i);
+  return json.substr(i, end - i);
+}
+
+struct NameCollector {
+  std::vector<std::string> names;
+  template <class V>
+  void operator()(const char* name, const V&) { names.push_back(name); }
+};
+
+TEST_F(TaskPagesSimTest, PublishedSetShowsEveryValueAndItsCopyPublishesTheSameFields) {
+  auto* publish = frame->Controller<CPublishPage>();
+  ASSERT_NE(publish, nullptr);
+  GetLocalTime(&services.now);
+  PublishForm form;  // not one default value where the form has a choice
+  form.storeType = kStoreTmall;
+  form.minLevel = 1;
+  form.maxLevel = 5;
+  form.sex = 2;
+  form.needSignFor = true;
+  form.needChat = true;
+  form.noExpertAccounts = true;
+  form.linkedShops = true;
+  form.regTime = "6";
+  form.weekCount = "7";
+  form.monthCount = "21";
+  form.halfCount = "95";
+  form.accountInterval = "12";
+  form.buyerInterval = "25";
+  form.regionMask = "1" + std::string(32, '0');
+  form.storeName = WideToGbkLossy(L"天猫旗舰店");
+  form.principal = "88.50";
+  form.taskCount = "2";
+  form.taskInterval = "10";
+  form.otherShops = 1;
+  form.otherShopSeconds = 40;
+  form.productMinutes = {3, 1, 2, 0, 1};
+  form.collectProduct = {true, false, true, false, false};
+  form.collectStore = true;
+  form.hesitation = true;
+  form.orderType = kOrderPhone;
+  form.autoRepublish = false;
+  form.enterWay = WideToGbkLossy(L"搜索 店名:好店");
+  form.comment = WideToGbkLossy(L"好评<b>{1}");
+  form.followUp = true;
+  form.followUpDays = "5";
+  form.followUpComment = WideToGbkLossy(L"追评：好用");
+  publish->FillFromTaskSet(form);
+  publish->CapturePicture(0);
+  ASSERT_FALSE(publish->productPictures()[0].name.empty());
+  boxes.boxes.clear();
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPublish"));
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); })) << "no publish result";
+  EXPECT_EQ(boxes.boxes[0].text, L"发布成功");
+  const std::string first = LastRequest("PublishTaskShaituSnd");
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(WaitRequest("ZhuipingCSnd", "\"text\""));
+
+  // The new set is the newest: its id opens page 5 with every value as published.
+  CUIAutomation::Click(pm(), L"BtnTaskMg");
+  ASSERT_TRUE(PumpUntil([&] { return List(L"tasksetlist")->GetCount() > 0; }));
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", 0, 0));
+  ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::GetText(pm(), L"Re5Comment1") == L"追评：好用"; }));
+  const struct {
+    const wchar_t* name;
+    const wchar_t* text;
+  } shown[] = {{L"Ed5StoreType", L"天猫店"}, {L"Ed5StoreName", L"天猫旗舰店"}, {L"Ed5RegTime", L"6"},
+               {L"Ed5WeekCount", L"7"},     {L"Ed5MonthCount", L"21"},       {L"Ed5HalfCount", L"95"},
+               {L"Ed5SmallJiange", L"12"},  {L"Ed5BuyerJiange", L"25"},      {L"Ed5TaskCount", L"2"},
+               {L"Ed5TaskJiange", L"600"},  {L"Ed5TotalMoney", L"88.50"},    {L"Ed5StoreCount", L"1"},
+               {L"Ed5StoreTime", L"40"},    {L"Ed5Baby1Time", L"3"},         {L"Ed5Baby2Time", L"1"},
+               {L"Ed5Baby3Time", L"2"},     {L"Ed5Baby5Time", L"0"},         {L"Ed5Status", L"发布中"},
+               {L"Lbl5Addr", L"有要求"},    {L"Re5EnterWay", L"搜索 店名:好店"}, {L"Re5Comment", L"好评<b>{1}"},
+               {L"Edt5ZhuiDate", L"5"},     {L"Ed5ConnCount", L"1"}};
+  for (const auto& s : shown) EXPECT_EQ(CUIAutomation::GetText(pm(), s.name), s.text) << s.name;
+  // A phone order browses three products only: products 4 and 5 go out as 0 minutes.
+  for (const wchar_t* on : {L"Op5TrueName", L"Op5TelOrder", L"Op5Jiujie", L"Op5Accept", L"Op5NeedChat", L"Op5OpenStore", L"Op5Link",
+                            L"Op5ScStore", L"Op5ScBaby1", L"Op5ScBaby3", L"Op5Zhuiping"}) {
+    EXPECT_TRUE(CUIAutomation::IsSelected(pm(), on)) << on;
+  }
+  for (const wchar_t* off : {L"Op5CptOrder", L"Op5AutoRep", L"Op5ScBaby2", L"Op5SysPay", L"Op5Shaitu"}) {
+    EXPECT_FALSE(CUIAutomation::IsSelected(pm(), off)) << off;
+  }
+  testkit::SaveScreenshot(hwnd, L"page05_published");
+
+  // Copied and published again (the principal typed again): the same fields go out.
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn5Copy"));
+  ASSERT_EQ(frame->CurrentPage(), kPagePublish);
+  CUIAutomation::TypeText(pm(), L"EdTotalMoney", L"88.50");
+  testing::SimControl(ports, "clear");
+  boxes.boxes.clear();
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPublish"));
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); })) << "no second publish result";
+  EXPECT_EQ(boxes.boxes[0].text, L"发布成功");
+  const std::string second = LastRequest("PublishTaskShaituSnd");
+  ASSERT_FALSE(second.empty());
+  ASSERT_EQ(FieldOf(first, "storeType"), "1");
+  ASSERT_EQ(FieldOf(first, "orderKind"), "20");
+  ASSERT_EQ(FieldOf(first, "taskIntervalSec"), "600");
+  NameCollector fields;
+  protocol::PublishTaskShaituSnd blank;
+  protocol::PublishTaskShaituSnd::Fields(blank, fields);
+  for (const std::string& name : fields.names) {
+    if (name == "publishTime" || name == "picture1") continue;  // the time of each publish; bytes the server has
+    EXPECT_EQ(FieldOf(second, name), FieldOf(first, name)) << name;
+  }
+  EXPECT_EQ(FieldOf(second, "picture1Name"), FieldOf(first, "picture1Name"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "client/ui/fake_services_win.h"
 #include "client/ui/frame_wnd_win.h"
+#include "client/ui/pages/page_test_fixture_win.h"
 #include "client/ui/pages/publish_page_win.h"
 #include "client/ui/task_rules.h"
 #include "client/ui/task_test_data.h"
@@ -19,13 +20,8 @@ namespace {
 
 using DuiLib::CUIAutomation;
 using namespace yy::protocol;
-using testing::BoxRecorder;
-using testing::FakeServices;
 
-template <class T>
-void Deliver(HWND hwnd, unsigned n, std::unique_ptr<T> message) {
-  SendMessageW(hwnd, WM_USER + n, reinterpret_cast<WPARAM>(message.release()), 0);
-}
+using testing::Deliver;
 
 std::string Gbk(const wchar_t* text) { return WideToGbkLossy(text); }
 
@@ -77,13 +73,11 @@ std::unique_ptr<QueryTaskRcv> Tasks() {
   return reply;
 }
 
-class TaskPagesTest : public ::testing::Test {
+// The main window after a login, with every page controller of the program.
+class TaskPagesTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    testing::UseClientSkin();
-    frame = new CFrameWindowWnd(fake);
-    hwnd = frame->CreateHidden();
-    ASSERT_NE(hwnd, nullptr);
+    PageTest::SetUp();
     auto login = std::make_unique<LoginRcv>();
     login->userId = 10001;
     login->accountName = "13800138000";
@@ -96,12 +90,6 @@ class TaskPagesTest : public ::testing::Test {
     Deliver(hwnd, 15, std::move(init));
     fake.sent.clear();
   }
-  void TearDown() override {
-    if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    testing::TakeQuitMessage();
-  }
-  DuiLib::CPaintManagerUI& pm() { return frame->PaintManager(); }
-  std::wstring Text(const wchar_t* name) { return CUIAutomation::GetText(pm(), name); }
   DuiLib::CListUI* List(const wchar_t* name) {
     return static_cast<DuiLib::CListUI*>(pm().FindControl(name)->GetInterface(L"List"));
   }
@@ -117,11 +105,6 @@ class TaskPagesTest : public ::testing::Test {
     testkit::PumpMessages(80);
     EXPECT_FALSE(testkit::SaveScreenshot(hwnd, name).empty());
   }
-
-  FakeServices fake;
-  BoxRecorder boxes;
-  CFrameWindowWnd* frame = nullptr;
-  HWND hwnd = nullptr;
 };
 
 TEST_F(TaskPagesTest, TaskSetFiltersReachTheQuery) {

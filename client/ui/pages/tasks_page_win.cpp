@@ -68,12 +68,14 @@ void CTasksPage::Fill(const QueryTaskRcv& reply) {
     return;
   }
   list_.Clear();
+  list_.Reserve(reply.tasks.size());
   std::vector<RowCell> cells;
   std::vector<ListCell> shown;
   for (size_t i = 0; i < reply.tasks.size(); ++i) {
     TaskCellsInto(static_cast<int>(i), reply.tasks[i], cells);
     ToListCellsInto(cells, shown);
-    list_.Add(reply.tasks[i], shown);
+    const TaskRecord& task = reply.tasks[i];
+    list_.Add(TaskLinks{task.taskId, task.sellerId, task.workerAccount}, shown);
   }
 }
 
@@ -81,7 +83,7 @@ bool CTasksPage::OnListLink(const std::wstring& list, int row, int link) {
   if (list != L"tasklist") return false;
   const auto target = list_.Link(row, link);
   if (!target) return false;  // not a row of ours: nothing to act on
-  const TaskRecord& task = *target->record;
+  const TaskLinks& task = *target->record;
   switch (target->action) {
     case kOpenTaskChat: {
       auto query = std::make_unique<QueryTaskDetailSnd>();

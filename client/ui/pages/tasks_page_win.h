@@ -28,7 +28,13 @@ class CTasksPage : public PageController {
  private:
   void Fill(const protocol::QueryTaskRcv& reply);
 
-  RecordList<protocol::TaskRecord> list_;
+  // What a row's links act on (a long list keeps no more of each task than that).
+  struct TaskLinks {
+    int32_t taskId = 0;
+    std::string sellerId;       // GBK
+    std::string workerAccount;  // GBK
+  };
+  RecordList<TaskLinks> list_;
   unsigned queriesSent_ = 0;
 };
 

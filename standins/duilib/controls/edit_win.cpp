@@ -304,6 +304,14 @@ void CRichEditUI::CreateNativeWindow() {
   SendMessageW(m_hwndEdit, WM_SETFONT, reinterpret_cast<WPARAM>(m_pManager->GetFont(m_iFont)), FALSE);
   SendMessageW(m_hwndEdit, EM_EXLIMITTEXT, 0, m_nMaxChar);
   SendMessageW(m_hwndEdit, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  ApplyColours();
+  if (!m_sText.empty()) StreamPlainText(m_hwndEdit, m_sText);
+  EnableWindow(m_hwndEdit, m_bEnabled);
+}
+
+// The native rich edit keeps the colours it was given; a change of state must give them anew.
+void CRichEditUI::ApplyColours() {
+  if (!m_hwndEdit) return;
   DWORD bk = (m_bReadOnly || !m_bEnabled) ? kReadOnlyBk : (m_dwBackColor ? m_dwBackColor : 0xFFFFFFFF);
   SendMessageW(m_hwndEdit, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(render::ToColorRef(bk)));
   CHARFORMAT2W cf = {};
@@ -311,8 +319,11 @@ void CRichEditUI::CreateNativeWindow() {
   cf.dwMask = CFM_COLOR;
   cf.crTextColor = render::ToColorRef(CurrentTextColor());
   SendMessageW(m_hwndEdit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
-  if (!m_sText.empty()) StreamPlainText(m_hwndEdit, m_sText);
-  EnableWindow(m_hwndEdit, m_bEnabled);
+}
+
+void CRichEditUI::SetEnabled(bool bEnable) {
+  CEditUI::SetEnabled(bEnable);
+  ApplyColours();
 }
 
 void CRichEditUI::SyncNativeWindow() {

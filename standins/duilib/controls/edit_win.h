@@ -84,11 +84,15 @@ class UILIB_API CRichEditUI : public CEditUI {
   void SetWantReturn(bool bWant) { m_bWantReturn = bWant; }
 
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  // Also repaints the native window's background and text in the new state's colours.
+  void SetEnabled(bool bEnable = true) override;
   SIZE EstimateSize(SIZE szAvailable) override;
   void SyncNativeWindow() override;
   void CreateNativeWindow() override;
 
  protected:
+  void ApplyColours();
+
   bool m_bVScrollBar = false;
   bool m_bHScrollBar = false;
   bool m_bWantReturn = true;

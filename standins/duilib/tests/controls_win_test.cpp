@@ -3,6 +3,7 @@
 #include <gdiplus.h>
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,27 @@ TEST_F(Controls, RichEditTakesPlainTextAndScrolls) {
   EXPECT_LE(re->GetScrollRange() - re->GetScrollPos(), 20);
   re->SetScrollPos(0);
   EXPECT_EQ(re->GetScrollPos(), 0);
+}
+
+// The native rich edit keeps the colours it was last given: a change of state must repaint them.
+TEST_F(Controls, RichEditTakesTheColoursOfItsState) {
+  auto* re = w.Get<CRichEditUI>(L"ReAll", L"RichEdit");
+  ASSERT_NE(re, nullptr);
+  w.pm.UpdateLayout();
+  ASSERT_NE(re->GetNativeWindow(), nullptr);
+  auto textColour = [&] {
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_COLOR;
+    SendMessageW(re->GetNativeWindow(), EM_GETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+    return cf.crTextColor;
+  };
+  const COLORREF enabled = textColour();
+  re->SetEnabled(false);
+  const COLORREF disabled = textColour();
+  EXPECT_NE(disabled, enabled);
+  re->SetEnabled(true);
+  EXPECT_EQ(textColour(), enabled);
 }
 
 TEST_F(Controls, ComboSelectsAndReportsItemselect) {
