@@ -14,9 +14,7 @@ namespace yy::client {
 namespace {
 
 // Replies without an owner yet, while their pages are being built.
-const std::set<unsigned> kPagesUnderConstruction = {
-    11, 12, 13, 16, 17, 18, 19, 20, 35, 41, 49, 53,
-};
+const std::set<unsigned> kPagesUnderConstruction = {};
 
 TEST(DispatchCoverage, EveryReplyHasAnOwner) {
   testing::FakeServices fake;
