@@ -3,30 +3,49 @@
 #   native-check  host clang: unit tests under ASan/UBSan, libFuzzer smoke runs
 #   win64         x86_64 Windows build; tests run under wine64 on a virtual display
 #   win32         i686 Windows build (what ships); PE format and export checks
-# Ends with one line "N passed, N failed"; exits non-zero when anything failed.
+# Ends with one line "N passed, N failed, N skipped"; exits non-zero when anything failed.
+# Every step counts: a failed setup, configure, build, virtual display or test run is a failure,
+# and so is a test run that found no tests (every preset has some).
 # YY_PRESETS="native-check win64" limits the run to some presets.
+# YY_LOG_DIR moves the logs (default build/logs); YY_SKIP_SETUP=1 skips the machine setup;
+# YY_WINESERVER names the Wine server to stop after the Windows tests.
 set -uo pipefail
 root=$(cd -P "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-"$root/scripts/setup.sh" || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+if [ "${YY_SKIP_SETUP:-0}" != 1 ]; then
+  "$root/scripts/setup.sh" || { echo "setup failed"; echo "0 passed, 1 failed, 0 skipped"; exit 1; }
+fi
 
 presets=${YY_PRESETS:-native-check win64 win32}
-passed=0 failed=0
-log_dir="$root/build/logs"
+passed=0 failed=0 skipped=0
+log_dir=${YY_LOG_DIR:-"$root/build/logs"}
+# Fresh logs: a step that fails before writing its log must not be scored from an older one.
+rm -rf "$log_dir"
 mkdir -p "$log_dir"
 
-# Adds the counts of one ctest run's closing line ("97% tests passed, 1 tests failed out of 40").
+# Scores one ctest run from its log and its exit status. The closing line ("97% tests passed,
+# 1 tests failed out of 40") gives the totals; tests listed as "(Skipped)" or "(Disabled)" among
+# those that did not run are counted apart from the passed ones.
 count() {
-  local line total bad
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
+  local log=$1 status=$2 line total bad skip
+  if [ ! -s "$log" ]; then
+    echo "== $log: no output"; failed=$((failed + 1)); return
+  fi
+  if grep -q 'No tests were found' "$log"; then
+    echo "== $log: no tests were found"; failed=$((failed + 1)); return
+  fi
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$line" ]; then
-    grep -q 'No tests were found' "$1" && return 0
-    failed=$((failed + 1)); return 0   # ctest itself broke
+    echo "== $log: ctest gave no summary"; failed=$((failed + 1)); return
   fi
   bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
   total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-  passed=$((passed + total - bad)); failed=$((failed + bad))
+  skip=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Disabled)\)[[:space:]]*$' "$log")
+  passed=$((passed + total - bad - skip)); failed=$((failed + bad)); skipped=$((skipped + skip))
+  if [ "$status" -ne 0 ] && [ "$bad" -eq 0 ]; then
+    echo "== $log: ctest exited with status $status"; failed=$((failed + 1))
+  fi
 }
 
 for preset in $presets; do
@@ -46,18 +65,26 @@ for preset in $presets; do
   if [ "$preset" = win64 ]; then
     # One virtual display for all Windows tests; Wine keeps its server alive between programs.
     # Programs that click and type for real run afterwards, one at a time, with no other window
-    # around to take the focus or cover the screen.
+    # around to take the focus or cover the screen. Each run's status goes to a file beside
+    # its log, so that a display that never started leaves no status at all.
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-      ctest --preset win64 --timeout 300 -LE desktop 2>&1 | tee "$1"
-      ctest --preset win64 --timeout 300 -L desktop -j1 2>&1 | tee "$2"' \
+      ctest --preset win64 --timeout 300 -LE desktop 2>&1 | tee "$1"; echo "${PIPESTATUS[0]}" >"$1.status"
+      ctest --preset win64 --timeout 300 -L desktop -j1 2>&1 | tee "$2"; echo "${PIPESTATUS[0]}" >"$2.status"' \
       run "$out" "$out.desktop"
-    WINEPREFIX="$root/build/win64/wineprefix" /usr/lib/wine/wineserver64 -k 2>/dev/null
-    count "$out.desktop"
+    xvfb_status=$?
+    WINEPREFIX="$root/build/win64/wineprefix" "${YY_WINESERVER:-/usr/lib/wine/wineserver64}" -k 2>/dev/null
+    if [ "$xvfb_status" -ne 0 ]; then
+      echo "== $preset: xvfb-run failed with status $xvfb_status (did the virtual display start?)"
+      failed=$((failed + 1))
+      [ -f "$out.status" ] || continue
+    fi
+    count "$out" "$(cat "$out.status" 2>/dev/null || echo 1)"
+    count "$out.desktop" "$(cat "$out.desktop.status" 2>/dev/null || echo 1)"
   else
     ctest --preset "$preset" --timeout 300 2>&1 | tee "$out"
+    count "$out" "${PIPESTATUS[0]}"
   fi
-  count "$out"
 done
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

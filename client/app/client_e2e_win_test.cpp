@@ -295,11 +295,13 @@ TEST_F(ClientE2E, WrongPasswordTellsTheUserAndRestartsInUpdateMode) {
   EndOwner(again);
 }
 
-TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWithAValidSignature) {
+TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWhenTheSignedManifestVouchesForThem) {
   const std::wstring keyDir = L"Z:" YY_E2E_KEY_DIR L"\\";
   const std::string good = HexOfFile(keyDir + L"fixture.txt");
-  const std::string signature = HexOfFile(keyDir + L"fixture.txt.sig");
+  const std::string manifest = HexOfFile(keyDir + L"update.manifest");
+  const std::string signature = HexOfFile(keyDir + L"update.manifest.sig");
   ASSERT_FALSE(good.empty());
+  ASSERT_FALSE(manifest.empty());
   ASSERT_FALSE(signature.empty());
   const std::wstring target = L"c:\\yye2e\\fixture.txt";
   DeleteFileW(target.c_str());
@@ -316,8 +318,10 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWithAValidSignature) {
     ASSERT_TRUE(WaitUntil([&] { return (update = FindTop(L"UIupdate", nullptr)) != nullptr; }));
     if (!tampered) yy::testkit::SaveScreenshot(update, L"e2e-update");
     const std::string bytes = tampered ? "58" + good.substr(2) : good;
-    const std::string push = "push FileListRcv {\"fileCount\":2,\"files\":[{\"name\":\"yye2e\\\\fixture.txt\",\"bytes\":\"" +
-                             bytes + "\"},{\"name\":\"yye2e\\\\fixture.txt.sig\",\"bytes\":\"" + signature + "\"}]}";
+    const std::string push =
+        "push FileListRcv {\"fileCount\":3,\"files\":[{\"name\":\"yye2e\\\\fixture.txt\",\"bytes\":\"" + bytes +
+        "\"},{\"name\":\"update.manifest\",\"bytes\":\"" + manifest +
+        "\"},{\"name\":\"update.manifest.sig\",\"bytes\":\"" + signature + "\"}]}";
     EXPECT_EQ(Control(push).rfind("ok", 0), 0u);
     Box box = WaitBox(L"提示");
     ASSERT_NE(box.hwnd, nullptr);

@@ -6,6 +6,7 @@
 #include "client/app/platform_win.h"
 #include "client/app/update_key.h"
 #include "client/net/sinks_win.h"
+#include "client/protocol/requests.h"
 #include "datepicker/daypick.h"
 
 namespace yy::client {
@@ -26,9 +27,9 @@ ProgramServices::ProgramServices(const std::wstring& programFolder)
   net::PostSink post = [this](unsigned n, std::unique_ptr<protocol::NetMsgBase> message) {
     return net::MakeWindowPostSink(mainWindow_.load())(n, std::move(message));
   };
-  net::MessageBoxSink box = [this](const std::string& text, net::BoxCaption caption, net::BoxOwner owner) {
-    net::MakeMessageBoxSink(mainWindow_.load())(text, caption, owner);
-  };
+  // Decode failures are told on the UI thread: the receive threads go on reading meanwhile.
+  boxes_ = std::make_unique<net::UiThreadBoxes>([this] { return mainWindow_.load(); });
+  const net::MessageBoxSink box = boxes_->Sink();
   dispatcher_ = std::make_unique<net::MainDispatcher>(*channel_, post, box);
   channel_->SetHandlers([this](uint8_t* body, size_t length) { dispatcher_->DispatchMain(body, length); },
                         [this] { PostMessageW(mainWindow_.load(), WM_USER + net::kNotifyConnectionLost, 0, 0); });
@@ -94,6 +95,7 @@ UpdateReport ProgramServices::InstallUpdateFiles(const std::vector<UpdateFile>& 
   UpdateTarget target;
   target.folder = std::filesystem::path(kUpdateFolder);
   target.key = RsaPublicKey::FromModulusHex(kUpdateKeyModulusHex);
+  target.runningVersion = protocol::LoginSnd::kClientVersion;
   target.programName = WideToGbkLossy(kProgramFile);
   target.startProgram = [](const std::filesystem::path& program) {
     return StartProgram(program.wstring(), L"update");

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "client/app/durable_file.h"
+
 namespace yy::app {
 namespace {
 
@@ -139,22 +141,11 @@ bool ProfileFile::WriteString(const std::string& section, const std::string& key
     lines.push_back("[" + section + "]");
     lines.push_back(line);
   }
-  // Write beside the file and move it over, so a failed write never leaves half a file.
-  const std::filesystem::path target = std::filesystem::u8path(path_);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const std::string& l : lines) out << l << "\r\n";
-    if (!out.flush()) return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, target, error);
-  if (error) {
-    std::filesystem::remove(temp, error);
-    return false;
-  }
-  return true;
+  // A fresh file of a unique name, flushed, then moved over the old one: a failed or concurrent
+  // write (the old and the new process overlap during an update restart) never leaves half a file.
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return ReplaceFileDurably(path_, text);
 }
 
 int InitConfig::Port() const { return file_.GetInt(kMain, "PORT", kDefaultPort); }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace yy::app {
 namespace {
@@ -102,6 +107,45 @@ TEST_F(InitConfigTest, ConcurrentWritersLoseNothing) {
   for (auto& t : threads) t.join();
   for (int t = 1; t <= 5; ++t) EXPECT_EQ(config.TransferOutName(t), "name" + std::to_string(t));
 }
+
+// Two processes writing the file at once (the old and the new one of an update restart): each
+// write lands whole, and none fails because the other took its temporary file.
+TEST_F(InitConfigTest, TwoWritersOfOneFileNeverCollide) {
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 1; t <= 2; ++t) {
+    threads.emplace_back([this, t, &failures] {
+      InitConfig config(path_);  // its own lock, as in another process
+      for (int i = 0; i < 200; ++i)
+        if (!config.SetTransferOutName(t, "name" + std::to_string(i))) ++failures;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures, 0);
+  const std::string text = ReadFile();
+  EXPECT_EQ(text.rfind("[MAIN]\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("[MAIN]", 1), std::string::npos) << text;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename(), "init.ini") << "left behind: " << entry.path();
+}
+
+#ifdef _WIN32
+// Another program holding the file open for a moment delays the write instead of failing it.
+TEST_F(InitConfigTest, AFileHeldOpenForAMomentIsStillWritten) {
+  InitConfig config(path_);
+  ASSERT_TRUE(config.SetUserName("13800138000"));
+  const std::wstring wide = fs::u8path(path_).wstring();
+  HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread release([held] {
+    Sleep(300);
+    CloseHandle(held);
+  });
+  EXPECT_TRUE(config.SetUserName("13900139000"));
+  release.join();
+  EXPECT_EQ(config.UserName(), "13900139000");
+}
+#endif
 
 TEST(ProgramPathsTest, FoldersBesideTheProgramFolder) {
   ProgramPaths win{"C:\\yy\\bin\\"};

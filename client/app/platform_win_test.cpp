@@ -1,10 +1,14 @@
 #include "client/app/platform_win.h"
 
+#include <winsock2.h>
+#include <iphlpapi.h>
 #include <objbase.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
+#include <vector>
 
 #include "testkit/screenshot_win.h"
 
@@ -60,11 +64,28 @@ TEST(Platform, StartsProgramsByQuotedPath) {
   EXPECT_FALSE(StartProgram(ProgramFolder() + L"no such program.exe", L"update"));
 }
 
-TEST(Platform, AdapterAddressIsEmptyOrWellFormed) {
-  const std::string address = FirstAdapterAddress();
-  if (!address.empty()) {
-    EXPECT_TRUE(std::regex_match(address, std::regex("([0-9A-F]{2}-){5}[0-9A-F]{2}"))) << address;
+// The first adapter's physical address, read here independently; without any adapter the
+// result must be empty, and the test says it was skipped rather than passing unseen.
+TEST(Platform, AdapterAddressIsTheFirstAdaptersInHyphenatedHex) {
+  ULONG size = 0;
+  std::vector<unsigned char> buffer;
+  IP_ADAPTER_INFO* adapters = nullptr;
+  if (GetAdaptersInfo(nullptr, &size) == ERROR_BUFFER_OVERFLOW && size > 0) {
+    buffer.resize(size);
+    adapters = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
+    if (GetAdaptersInfo(adapters, &size) != NO_ERROR || adapters->AddressLength < 6) adapters = nullptr;
   }
+  const std::string address = FirstAdapterAddress();
+  if (!adapters) {
+    EXPECT_EQ(address, "");
+    GTEST_SKIP() << "no network adapter on this machine";
+  }
+  char expected[18];
+  std::snprintf(expected, sizeof expected, "%02X-%02X-%02X-%02X-%02X-%02X", adapters->Address[0],
+                adapters->Address[1], adapters->Address[2], adapters->Address[3], adapters->Address[4],
+                adapters->Address[5]);
+  EXPECT_EQ(address, expected);
+  EXPECT_TRUE(std::regex_match(address, std::regex("([0-9A-F]{2}-){5}[0-9A-F]{2}"))) << address;
 }
 
 }  // namespace

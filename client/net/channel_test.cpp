@@ -86,7 +86,7 @@ TEST(MainChannelTest, PortComesFromInitIniAtEveryAttempt) {
   std::filesystem::remove(ini);
 }
 
-TEST(MainChannelTest, QueuedWhileDownGoOutInOrderBeforeTheReLogin) {
+TEST(MainChannelTest, TheReLoginGoesFirstThenWhatWasQueuedWhileDownInOrder) {
   auto simulator = testing::StartSimulator();
   TestClient client(testing::ChannelTo(*simulator), Quick(), true);
   client.session.SetSavedLogin(DemoLogin());
@@ -96,11 +96,58 @@ TEST(MainChannelTest, QueuedWhileDownGoOutInOrderBeforeTheReLogin) {
   ASSERT_TRUE(client.session.StartReconnect());
   ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(1) == 1; }));  // LoginRcv posted
   std::vector<std::string> order;
+  ASSERT_TRUE(WaitFor([&] { return simulator->ReceivedFrames().size() == 5; }));
   for (const auto& r : simulator->ReceivedFrames()) order.push_back(r.className);
-  EXPECT_EQ(order, (std::vector<std::string>{"QueryChatRcdSnd", "QueryChatRcdSnd", "QueryChatRcdSnd",
-                                             "HeartbeatSnd", "LoginSnd"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"LoginSnd", "QueryChatRcdSnd", "QueryChatRcdSnd",
+                                             "QueryChatRcdSnd", "HeartbeatSnd"}));
   EXPECT_EQ(client.channel.userId(), 10001);
   EXPECT_FALSE(client.session.reconnectRunning);
+}
+
+// A server that closes the connection on one request type: that request is sent again once
+// after the reconnect and then dropped; each reconnect's login replaces older queued ones and
+// goes first, and the session works afterwards.
+TEST(MainChannelTest, AFrameTheServerClosesOnIsSentAtMostTwice) {
+  auto simulator = testing::StartSimulator();
+  TestClient client(testing::ChannelTo(*simulator), Quick(), true);
+  client.session.SetSavedLogin(DemoLogin());
+  ASSERT_TRUE(client.channel.Start());
+  client.channel.Enqueue(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+  ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(1) == 1; }));
+  simulator->Command("drop-on " + std::to_string(protocol::QueryTaskSetSnd::kType));
+  client.channel.Enqueue(std::make_unique<protocol::QueryTaskSetSnd>());
+  client.channel.Enqueue(Numbered(1));
+  ASSERT_TRUE(WaitFor([&] {
+    const auto frames = FramesOf(*simulator, "QueryChatRcdSnd");
+    return !frames.empty() && frames.back().acked;
+  }, 10s)) << "the session never got past the refused request";
+  std::this_thread::sleep_for(100ms);  // time for any further (wrong) attempt
+  EXPECT_EQ(FramesOf(*simulator, "QueryTaskSetSnd").size(), 2u);
+  EXPECT_EQ(client.recorder.Count(kNotifyConnectionLost), 2u);
+  const auto logins = FramesOf(*simulator, "LoginSnd");
+  EXPECT_EQ(logins.size(), 3u);  // the first and one per reconnect
+  for (const auto& login : logins) EXPECT_TRUE(login.acked);
+  EXPECT_EQ(client.recorder.Count(1), 3u);
+  EXPECT_EQ(client.channel.userId(), 10001);
+  EXPECT_EQ(client.channel.QueuedCount(), 0u);
+
+  simulator->Command("drop-on 0");
+  client.channel.Enqueue(std::make_unique<protocol::QueryTaskSetSnd>());
+  ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(7) == 1; }));  // QueryTaskSetRcv
+}
+
+// Losses in a row while the re-login is still queued leave one login, not one per loss.
+TEST(MainChannelTest, ReLoginsReplaceEachOther) {
+  auto simulator = testing::StartSimulator();
+  TestClient client(testing::ChannelTo(*simulator), Quick(), false);
+  client.channel.Enqueue(Numbered(1));
+  for (int i = 0; i < 5; ++i)
+    client.channel.EnqueueRelogin(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+  EXPECT_EQ(client.channel.QueuedCount(), 2u);
+  ASSERT_TRUE(client.channel.Start());
+  ASSERT_TRUE(WaitFor([&] { return simulator->ReceivedFrames().size() == 2; }));
+  EXPECT_EQ(simulator->ReceivedFrames()[0].className, "LoginSnd");
+  EXPECT_EQ(simulator->ReceivedFrames()[1].className, "QueryChatRcdSnd");
 }
 
 TEST(MainChannelTest, OneFrameInFlightUntilTheAcknowledgementOrTheTimeOut) {

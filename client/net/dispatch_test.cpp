@@ -56,11 +56,29 @@ TEST(DispatchTable, CoversEveryReceivedClassOnce) {
   EXPECT_EQ(FindDispatchEntry(4012)->n, 55u);
 }
 
-TEST_F(DispatchTest, AcknowledgementClearsTheWaitAndPostsNothing) {
-  Dispatch(RawBody({100, 0, 0, 0}));
-  EXPECT_TRUE(recorder.posts().empty());
-  EXPECT_TRUE(recorder.boxes().empty());
+// The wait is cleared only by a type-100 frame: a frame is put in flight against a simulator
+// that withholds acknowledgements, a reply of another type leaves the wait, the acknowledgement
+// clears it and posts nothing.
+TEST(DispatchAck, AcknowledgementClearsTheWaitAndPostsNothing) {
+  auto simulator = testing::StartSimulator();
+  simulator->Command("ack withhold");
+  Recorder recorder;
+  MainChannel channel(testing::ChannelTo(*simulator));
+  MainDispatcher dispatcher(channel, recorder.Post(), recorder.Box());
+  ASSERT_TRUE(channel.Start());
+  auto query = std::make_unique<protocol::QueryChatRcdSnd>();
+  channel.Enqueue(std::move(query));
+  ASSERT_TRUE(testing::WaitFor([&] { return channel.awaitedType() != 0; }));
+  EXPECT_EQ(channel.awaitedType(), protocol::QueryChatRcdSnd::kType);
+  auto dispatch = [&](std::vector<uint8_t> body) { dispatcher.DispatchMain(body.data(), body.size()); };
+  dispatch(Body(protocol::NoticeSnd{}));
+  EXPECT_EQ(channel.awaitedType(), protocol::QueryChatRcdSnd::kType);
+  const size_t posted = recorder.posts().size();
+  dispatch(RawBody({100, 0, 0, 0}));
   EXPECT_EQ(channel.awaitedType(), 0);
+  EXPECT_EQ(recorder.posts().size(), posted);
+  EXPECT_TRUE(recorder.boxes().empty());
+  channel.Stop();
 }
 
 TEST_F(DispatchTest, LoginRcvStoresUserIdBeforePosting) {

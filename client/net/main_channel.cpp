@@ -1,5 +1,6 @@
 #include "client/net/main_channel.h"
 
+#include <iterator>
 #include <sstream>
 
 #include "client/protocol/frame.h"
@@ -82,13 +83,36 @@ bool MainChannel::Start() {
   return true;
 }
 
+std::optional<MainChannel::Pending> MainChannel::MakePending(
+    const protocol::NetMsgBase& message) {
+  auto frame = std::make_shared<std::vector<uint8_t>>();
+  if (protocol::BuildFrame(message, frame.get()) != protocol::FrameError::kNone)
+    return std::nullopt;
+  return Pending{message.msgType, std::move(frame)};
+}
+
 bool MainChannel::Enqueue(std::unique_ptr<protocol::NetMsgBase> message) {
   if (!message) return false;
-  auto frame = std::make_shared<std::vector<uint8_t>>();
-  if (protocol::BuildFrame(*message, frame.get()) != protocol::FrameError::kNone) return false;
+  std::optional<Pending> pending = MakePending(*message);
+  if (!pending) return false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(Pending{message->msgType, std::move(frame)});
+    queue_.push_back(std::move(*pending));
+  }
+  wake_.notify_all();
+  return true;
+}
+
+bool MainChannel::EnqueueRelogin(std::unique_ptr<protocol::NetMsgBase> login) {
+  if (!login) return false;
+  std::optional<Pending> pending = MakePending(*login);
+  if (!pending) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = queue_.begin(); it != queue_.end();) {
+      it = it->type == pending->type ? queue_.erase(it) : std::next(it);
+    }
+    queue_.push_front(std::move(*pending));
   }
   wake_.notify_all();
   return true;
@@ -155,10 +179,13 @@ void MainChannel::ConnectionLost(const std::shared_ptr<TcpConnection>& connectio
       current_.reset();
       running_ = false;
       user_id_ = 0;
-      if (in_flight_) {  // never acknowledged: it goes out first on the next connection
+      // Never acknowledged: it goes out first on the next connection, once. A frame lost
+      // twice is dropped (a server that closes on it would otherwise be sent it for ever).
+      if (in_flight_ && !in_flight_->resent) {
+        in_flight_->resent = true;
         queue_.push_front(std::move(*in_flight_));
-        in_flight_.reset();
       }
+      in_flight_.reset();
       awaited_type_ = 0;
       report = !stopping_;
     }

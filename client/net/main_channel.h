@@ -2,8 +2,10 @@
 //
 // One frame is in flight at a time: the next leaves only after the server acknowledged the last
 // with a type-100 frame (OnAcknowledged) or the acknowledgement time-out closed the connection.
-// Messages wait in a FIFO queue that survives reconnection; a frame that was in flight when the
-// connection died is sent again first on the next connection (it was never acknowledged).
+// Messages wait in a FIFO queue that survives reconnection. A frame that was in flight when the
+// connection died is sent again first on the next connection (it was never acknowledged), but
+// only once: a frame the server keeps refusing (closing the connection on it) is then dropped,
+// so that it cannot block the session for ever. The re-login of a reconnect goes before all.
 //
 // Threads: each successful Start runs one send thread and one receive thread for that
 // connection. The send thread sleeps until there is something to send, an acknowledgement
@@ -64,6 +66,10 @@ class MainChannel {
   // its frame would exceed the 4,096,000-byte limit.
   bool Enqueue(std::unique_ptr<protocol::NetMsgBase> message);
 
+  // Queues the re-login of a reconnect at the head of the queue, replacing any older login
+  // still queued (its answer would be stale, and one login per connection is enough).
+  bool EnqueueRelogin(std::unique_ptr<protocol::NetMsgBase> login);
+
   // A type-100 frame arrived: the next frame may leave.
   void OnAcknowledged();
 
@@ -81,7 +87,10 @@ class MainChannel {
   struct Pending {
     int32_t type;
     std::shared_ptr<const std::vector<uint8_t>> frame;
+    bool resent = false;  // already sent again after a lost connection
   };
+
+  static std::optional<Pending> MakePending(const protocol::NetMsgBase& message);
 
   void SendLoop(std::shared_ptr<TcpConnection> connection);
   void ReceiveLoop(std::shared_ptr<TcpConnection> connection);

@@ -54,14 +54,16 @@ bool Session::StartReconnect() {
 void Session::ReconnectLoop() {
   for (;;) {
     if (WaitOrStop(options_.reconnectInterval)) break;
-    if (!channel_.Start()) continue;
+    // The login is queued before the connection exists, so that it is the first frame the new
+    // connection sends; a failed attempt leaves it queued, and the next one replaces it.
     const protocol::LoginSnd saved = savedLogin();
     auto login = std::make_unique<protocol::LoginSnd>();
     login->userName = saved.userName;
     login->password = saved.password;
     login->clientKind = saved.clientKind;
     login->clientVersion = saved.clientVersion;
-    channel_.Enqueue(std::move(login));
+    channel_.EnqueueRelogin(std::move(login));
+    if (!channel_.Start()) continue;
     // A loss reported since Start found the flag still set and started nothing: after
     // clearing the flag, look again and carry on if the new connection is already gone.
     reconnectRunning = false;

@@ -1,6 +1,7 @@
 // A thin TCP layer over BSD sockets and Winsock: IPv4 stream connections only.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +43,8 @@ class TcpConnection {
   bool SendAll(const uint8_t* data, size_t size);
   // Bytes read (> 0); 0 when the peer closed or the connection was shut down; < 0 on error.
   long Receive(uint8_t* buffer, size_t size);
-  // Ends both directions: a blocked Receive returns at once. Safe from any thread, repeatable.
+  // Ends both directions: a Receive or SendAll blocked in another thread returns at once, and
+  // every later one fails. Safe from any thread, repeatable.
   void Shutdown();
   bool no_delay() const { return no_delay_; }
 
@@ -50,6 +52,10 @@ class TcpConnection {
   explicit TcpConnection(uintptr_t handle) : handle_(handle) {}
   uintptr_t handle_;
   bool no_delay_ = false;
+  std::atomic<bool> shut_{false};
+  // Windows only: shutting a socket down does not wake a receive blocked on it there, so reads
+  // and writes are overlapped and wait on their own event together with the stop event.
+  uintptr_t stop_event_ = 0, read_event_ = 0, write_event_ = 0;
 };
 
 }  // namespace yy::net

@@ -56,6 +56,7 @@ std::shared_ptr<TcpConnection> TcpConnection::Connect(const std::string& ipv4, i
 TcpConnection::~TcpConnection() { close(static_cast<int>(handle_)); }
 
 bool TcpConnection::SendAll(const uint8_t* data, size_t size) {
+  if (shut_) return false;
   while (size > 0) {
     const ssize_t sent = send(static_cast<int>(handle_), data, size, MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
@@ -67,6 +68,7 @@ bool TcpConnection::SendAll(const uint8_t* data, size_t size) {
 }
 
 long TcpConnection::Receive(uint8_t* buffer, size_t size) {
+  if (shut_) return 0;
   for (;;) {
     const ssize_t got = recv(static_cast<int>(handle_), buffer, size, 0);
     if (got < 0 && errno == EINTR) continue;
@@ -74,6 +76,9 @@ long TcpConnection::Receive(uint8_t* buffer, size_t size) {
   }
 }
 
-void TcpConnection::Shutdown() { shutdown(static_cast<int>(handle_), SHUT_RDWR); }
+void TcpConnection::Shutdown() {
+  shut_ = true;
+  shutdown(static_cast<int>(handle_), SHUT_RDWR);  // wakes a blocked recv on this system
+}
 
 }  // namespace yy::net

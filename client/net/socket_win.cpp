@@ -25,9 +25,14 @@ std::shared_ptr<TcpConnection> TcpConnection::Connect(const std::string& ipv4, i
   if (port <= 0 || port > 65535 || inet_pton(AF_INET, ipv4.c_str(), &address.sin_addr) != 1)
     return nullptr;
   address.sin_port = htons(static_cast<u_short>(port));
-  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  const SOCKET s = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
   if (s == INVALID_SOCKET) return nullptr;
   std::shared_ptr<TcpConnection> connection(new TcpConnection(static_cast<uintptr_t>(s)));
+  for (uintptr_t* event : {&connection->stop_event_, &connection->read_event_,
+                           &connection->write_event_}) {
+    *event = reinterpret_cast<uintptr_t>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (*event == 0) return nullptr;
+  }
 
   u_long nonBlocking = 1;
   ioctlsocket(s, FIONBIO, &nonBlocking);
@@ -60,14 +65,47 @@ std::shared_ptr<TcpConnection> TcpConnection::Connect(const std::string& ipv4, i
   return connection;
 }
 
-TcpConnection::~TcpConnection() { closesocket(static_cast<SOCKET>(handle_)); }
+TcpConnection::~TcpConnection() {
+  closesocket(static_cast<SOCKET>(handle_));
+  for (uintptr_t event : {stop_event_, read_event_, write_event_}) {
+    if (event) CloseHandle(reinterpret_cast<HANDLE>(event));
+  }
+}
+
+namespace {
+
+// Starts an overlapped transfer with `start` and waits for it or for the stop event. Bytes
+// moved; 0 when stopped (the transfer is cancelled and finished before returning, so the buffer
+// is free again); -1 on error.
+template <typename StartFn>
+long OverlappedTransfer(SOCKET s, uintptr_t done_event, uintptr_t stop_event, StartFn start) {
+  WSAOVERLAPPED overlapped{};
+  overlapped.hEvent = reinterpret_cast<HANDLE>(done_event);
+  ResetEvent(overlapped.hEvent);
+  DWORD moved = 0, flags = 0;
+  if (start(&overlapped, &moved) != 0 && WSAGetLastError() != WSA_IO_PENDING) return -1;
+  const HANDLE events[2] = {overlapped.hEvent, reinterpret_cast<HANDLE>(stop_event)};
+  const DWORD woke = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+  if (woke != WAIT_OBJECT_0) CancelIoEx(reinterpret_cast<HANDLE>(s), &overlapped);
+  const BOOL ok = WSAGetOverlappedResult(s, &overlapped, &moved, TRUE, &flags);
+  if (woke != WAIT_OBJECT_0) return 0;
+  return ok ? static_cast<long>(moved) : -1;
+}
+
+}  // namespace
 
 bool TcpConnection::SendAll(const uint8_t* data, size_t size) {
+  const SOCKET s = static_cast<SOCKET>(handle_);
   while (size > 0) {
-    const int chunk = static_cast<int>(std::min<size_t>(size, 1 << 30));
-    const int sent = send(static_cast<SOCKET>(handle_), reinterpret_cast<const char*>(data),
-                          chunk, 0);
-    if (sent == SOCKET_ERROR || sent == 0) return false;
+    if (shut_) return false;
+    WSABUF buffer{static_cast<ULONG>(std::min<size_t>(size, 1 << 30)),
+                  reinterpret_cast<char*>(const_cast<uint8_t*>(data))};
+    const long sent = OverlappedTransfer(s, write_event_, stop_event_,
+                                         [&](WSAOVERLAPPED* overlapped, DWORD* moved) {
+                                           return WSASend(s, &buffer, 1, moved, 0, overlapped,
+                                                          nullptr);
+                                         });
+    if (sent <= 0) return false;
     data += sent;
     size -= static_cast<size_t>(sent);
   }
@@ -75,11 +113,20 @@ bool TcpConnection::SendAll(const uint8_t* data, size_t size) {
 }
 
 long TcpConnection::Receive(uint8_t* buffer, size_t size) {
-  const int chunk = static_cast<int>(std::min<size_t>(size, 1 << 30));
-  const int got = recv(static_cast<SOCKET>(handle_), reinterpret_cast<char*>(buffer), chunk, 0);
-  return got == SOCKET_ERROR ? -1 : got;
+  if (shut_) return 0;
+  const SOCKET s = static_cast<SOCKET>(handle_);
+  WSABUF slice{static_cast<ULONG>(std::min<size_t>(size, 1 << 30)), reinterpret_cast<char*>(buffer)};
+  return OverlappedTransfer(s, read_event_, stop_event_,
+                            [&](WSAOVERLAPPED* overlapped, DWORD* moved) {
+                              DWORD flags = 0;
+                              return WSARecv(s, &slice, 1, moved, &flags, overlapped, nullptr);
+                            });
 }
 
-void TcpConnection::Shutdown() { shutdown(static_cast<SOCKET>(handle_), SD_BOTH); }
+void TcpConnection::Shutdown() {
+  shut_ = true;
+  SetEvent(reinterpret_cast<HANDLE>(stop_event_));  // wakes a transfer waiting in another thread
+  shutdown(static_cast<SOCKET>(handle_), SD_BOTH);
+}
 
 }  // namespace yy::net

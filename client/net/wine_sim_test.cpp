@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/net/dispatch.h"
@@ -137,6 +138,7 @@ class WineSimTest : public ::testing::Test {
     Control("ack normal");
     Control("split off");
     Control("login ok");
+    Control("drop-on 0");
     Control("clear");
   }
   ~WineSimTest() override { session.Stop(); }
@@ -192,6 +194,41 @@ TEST_F(WineSimTest, LoginPushesPiecesLossAndReconnect) {
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"解析登陆应答消息失败"});
 }
 
+// Counts occurrences of `needle` in the simulator's dump.
+size_t Occurrences(const std::string& haystack, const std::string& needle) {
+  size_t count = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+    ++count;
+  return count;
+}
+
+// A server that closes the connection on one request type: the request is sent at most twice,
+// each reconnect's login goes through first, and the session works afterwards.
+TEST_F(WineSimTest, ARequestTheServerClosesOnIsSentAtMostTwice) {
+  ASSERT_TRUE(channel.Start());
+  session.SetSavedLogin(DemoLogin());
+  channel.Enqueue(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+  ASSERT_TRUE(window.WaitFor(1, nullptr));
+  Control("drop-on " + std::to_string(protocol::QueryTaskSetSnd::kType));
+  channel.Enqueue(std::make_unique<protocol::QueryTaskSetSnd>());
+  for (int loss = 0; loss < 2; ++loss) {
+    ASSERT_TRUE(window.WaitFor(kNotifyConnectionLost, nullptr)) << loss;
+    // As the main window does on every loss; false when the last reconnect thread is still
+    // finishing, which then carries on by itself.
+    session.StartReconnect();
+    ASSERT_TRUE(window.WaitFor(1, nullptr)) << "no re-login after loss " << loss;
+  }
+  auto query = std::make_unique<protocol::QueryChatRcdSnd>();
+  query->userId = channel.userId();
+  channel.Enqueue(std::move(query));
+  ASSERT_TRUE(window.WaitFor(22, nullptr)) << "the session does not work after the refusals";
+  const std::string dump = Control("dump");
+  EXPECT_EQ(Occurrences(dump, "\"class\":\"QueryTaskSetSnd\",\"acked\""), 2u) << dump;
+  EXPECT_EQ(Occurrences(dump, "\"class\":\"LoginSnd\",\"acked\":true"), 3u);
+  EXPECT_EQ(channel.userId(), 10001);
+  Control("drop-on 0");
+}
+
 TEST_F(WineSimTest, ManyAcknowledgedFramesInOrder) {
   ASSERT_TRUE(channel.Start());
   const int count = 300;
@@ -214,6 +251,226 @@ TEST_F(WineSimTest, ManyAcknowledgedFramesInOrder) {
     at = dump.find("\"taskId\":" + std::to_string(i) + "}", at);
     ASSERT_NE(at, std::string::npos) << i;
   }
+}
+
+// Counts the notifications that reach a window's procedure (also while a modal box runs its
+// own message loop on this thread), deleting their objects as the main window would.
+std::atomic<int> gNoticesSeen{0};
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message > WM_USER && message <= WM_USER + 100) {
+    if (message == WM_USER + 27) ++gNoticesSeen;
+    delete reinterpret_cast<protocol::NetMsgBase*>(wParam);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The top-level message boxes of this process that show `text`.
+std::vector<HWND> BoxesShowing(const std::wstring& text) {
+  struct Search {
+    std::wstring text;
+    std::vector<HWND> found;
+  } search{text, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lParam) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lParam);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        wchar_t cls[32] = {};
+        GetClassNameW(hwnd, cls, 32);
+        if (pid != GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !IsWindowVisible(hwnd))
+          return TRUE;
+        const HWND label = FindWindowExW(hwnd, nullptr, L"Static", s->text.c_str());
+        if (label) s->found.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A frame that does not decode is told on the UI thread; the receive thread goes on: pushes
+// that follow reach the window while the box is still open, and repeats of the same bad frame
+// give no second box.
+TEST(WineBoxesTest, AnUndecodableFrameNeverStallsTheReceiveThread) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"YYCountingWindow";
+  RegisterClassW(&wc);
+  const HWND frame = CreateWindowW(L"YYCountingWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   wc.hInstance, nullptr);
+  gNoticesSeen = 0;
+  UiThreadBoxes boxes([frame] { return frame; });
+  MainChannelOptions options;
+  options.addresses = {"127.0.0.1"};
+  options.port = [] { return Ports().main; };
+  MainChannel channel(options);
+  MainDispatcher dispatcher(channel, MakeWindowPostSink(frame), boxes.Sink());
+  channel.SetHandlers([&](uint8_t* b, size_t n) { dispatcher.DispatchMain(b, n); }, [] {});
+  ASSERT_EQ(Control("ping"), "ok") << "the simulator fixture is not running";
+  ASSERT_TRUE(channel.Start());
+  Sleep(200);  // the simulator has the connection
+
+  Control("garbage 2015");
+  Control("garbage 2015");
+  Control(R"(push NoticeSnd {"text":"a"})");
+  Control(R"(push NoticeSnd {"text":"b"})");
+
+  // Another thread watches the screen while this one runs the message loop (inside the box).
+  const std::wstring text = L"解析2015消息失败";
+  std::atomic<bool> pushesWhileOpen{false}, watcherDone{false};
+  std::atomic<int> boxesSeen{0};
+  std::thread watcher([&] {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    std::vector<HWND> open;
+    while (open.empty() && std::chrono::steady_clock::now() < until) {
+      open = BoxesShowing(text);
+      Sleep(20);
+    }
+    if (!open.empty()) {
+      ++boxesSeen;
+      while (gNoticesSeen < 2 && std::chrono::steady_clock::now() < until) Sleep(20);
+      pushesWhileOpen = gNoticesSeen == 2 && !BoxesShowing(text).empty();
+      PostMessageW(open[0], WM_COMMAND, IDOK, 0);
+      while (IsWindow(open[0]) && std::chrono::steady_clock::now() < until) Sleep(10);
+      // The repeat of the same bad frame was collapsed into the box just closed.
+      const auto quiet = std::chrono::steady_clock::now() + 700ms;
+      while (std::chrono::steady_clock::now() < quiet) {
+        const std::vector<HWND> again = BoxesShowing(text);
+        if (!again.empty()) {
+          ++boxesSeen;
+          PostMessageW(again[0], WM_COMMAND, IDOK, 0);
+          while (IsWindow(again[0]) && std::chrono::steady_clock::now() < until) Sleep(10);
+        }
+        Sleep(20);
+      }
+    }
+    watcherDone = true;
+  });
+  while (!watcherDone) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  watcher.join();
+  EXPECT_TRUE(pushesWhileOpen) << "the pushes did not arrive while the box was open";
+  EXPECT_EQ(boxesSeen, 1);
+  channel.Stop();
+  DestroyWindow(frame);
+}
+
+// A server that accepts and reads whatever comes but never answers and never closes: only a
+// time-out or a stop can end a read blocked on it.
+class SilentServer {
+ public:
+  SilentServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 8);
+    int size = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~SilentServer() {
+    done_ = true;
+    thread_.join();
+    for (SOCKET c : clients_) closesocket(c);
+    closesocket(listener_);
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+
+ private:
+  void Serve() {
+    char sink[4096];
+    while (!done_) {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(listener_, &readable);
+      for (SOCKET c : clients_) FD_SET(c, &readable);
+      timeval wait{0, 20000};
+      if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
+      if (FD_ISSET(listener_, &readable)) {
+        clients_.push_back(accept(listener_, nullptr, nullptr));
+        ++accepted_;
+      }
+      for (SOCKET c : clients_) {
+        if (FD_ISSET(c, &readable)) recv(c, sink, sizeof sink, 0);
+      }
+    }
+  }
+
+  SOCKET listener_;
+  int port_ = 0;
+  std::vector<SOCKET> clients_;
+  std::atomic<int> accepted_{0};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The acknowledgement time-out must wake the receive thread, which is blocked in a read that
+// the server never completes: the loss is reported, the session connects again, and stopping
+// with a read still blocked returns at once.
+TEST(WineSilentServerTest, AckTimeOutReportsTheLossAndStopReturnsPromptly) {
+  SocketLibrary library;
+  SilentServer server;
+  Window window;
+  MainChannelOptions options;
+  options.addresses = {"127.0.0.1"};
+  options.port = [&] { return server.port(); };
+  options.ackTimeout = 1000ms;
+  options.connectTimeout = 5000ms;
+  MainChannel channel(options);
+  channel.SetHandlers([](uint8_t*, size_t) {},
+                      [&] { MakeWindowPostSink(window.hwnd())(kNotifyConnectionLost, nullptr); });
+  Session session(channel, SessionOptions{60000ms, 60000ms, 10ms, nullptr});
+  session.SetSavedLogin(DemoLogin());
+  ASSERT_TRUE(channel.Start());
+  channel.Enqueue(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+
+  ASSERT_TRUE(window.WaitFor(kNotifyConnectionLost, nullptr, 10000ms))
+      << "the acknowledgement time-out did not end the connection";
+  ASSERT_TRUE(session.StartReconnect());
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!(channel.running() && server.accepted() == 2) && std::chrono::steady_clock::now() < until)
+    Sleep(10);
+  EXPECT_TRUE(channel.running());
+  EXPECT_EQ(server.accepted(), 2);
+  Sleep(200);  // the new connection's receive thread is blocked in its read
+
+  const auto stopping = std::chrono::steady_clock::now();
+  session.Stop();
+  EXPECT_LT(SecondsSince(stopping), 1.0);
+}
+
+TEST(WineSilentServerTest, PictureChannelStopsWithAReadBlocked) {
+  SocketLibrary library;
+  SilentServer server;
+  Boxes boxes;
+  PictureChannel channel(PictureChannelOptions{"C:\\yy_silent_pis"}, boxes.Sink());
+  channel.SetServer("127.0.0.1", server.port());
+  channel.StartThreads();
+  auto ask = std::make_unique<protocol::DownloadPicSnd>();
+  ask->pictureName = "20240618123456_100001.jpg";
+  channel.Enqueue(std::move(ask));
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (server.accepted() == 0 && std::chrono::steady_clock::now() < until) Sleep(10);
+  ASSERT_EQ(server.accepted(), 1);
+  Sleep(200);
+  const auto stopping = std::chrono::steady_clock::now();
+  channel.Stop();
+  EXPECT_LT(SecondsSince(stopping), 1.0);
 }
 
 TEST(WinePictureTest, DownloadWritesThePictureFile) {

@@ -94,6 +94,8 @@ TEST(Golden, AcknowledgementFrameIsEightBytesScrambled) {
                           static_cast<uint8_t>(0x64 + kBodyOffset), kBodyOffset, kBodyOffset,
                           kBodyOffset};
   EXPECT_EQ(ack, expected);
+  // The bytes themselves for the default offset, so that a wrong constant cannot pass unseen.
+  if (kBodyOffset == 0x5A) EXPECT_EQ(ack, (Bytes{0x08, 0x00, 0x00, 0x00, 0xBE, 0x5A, 0x5A, 0x5A}));
 }
 
 TEST(Golden, EmptyStringCostsOneByte) {
@@ -115,6 +117,9 @@ TEST(Golden, ScramblingAddsTheOffsetToBodyBytesOnly) {
                           static_cast<uint8_t>(0xFF + kBodyOffset), kBodyOffset, kBodyOffset,
                           kBodyOffset};
   EXPECT_EQ(frame, expected);
+  if (kBodyOffset == 0x5A) {  // pinned for the default offset: 0xCF + 0x5A wraps to 0x29
+    EXPECT_EQ(frame, (Bytes{0x0C, 0x00, 0x00, 0x00, 0x29, 0x61, 0x5A, 0x5A, 0x59, 0x5A, 0x5A, 0x5A}));
+  }
 }
 
 TEST(Golden, ScrambleIsBytewiseAdditionForEveryByteAndLength) {

@@ -155,8 +155,10 @@ TEST(Hostile, FileListReadsToTheEndOfTheBody) {
   EXPECT_EQ(list.files[1].name, "b.dll");
   EXPECT_EQ(list.files[1].bytes, Blob({3}));
 
-  two[0] = 3;  // announces three: the body is incomplete
-  EXPECT_FALSE(DecodeExact(list, two));
+  two[0] = 3;  // announces three, two follow: read as the server does, to the end of the body
+  ASSERT_TRUE(DecodeExact(list, two));
+  EXPECT_EQ(list.files.size(), 2u);
+  EXPECT_EQ(list.fileCount, 3);
 
   Bytes trailing = two;
   trailing[0] = 2;

@@ -66,8 +66,9 @@ struct Record {};
 
 namespace codec {
 
-// A list read to the end of the body whatever its count says; it must yield at least
-// `declared` elements. Written without a count of its own (the count is a field before it).
+// A list read to the end of the body whatever its count says, as the server reads it (`declared`
+// only tells how many elements a writer means to send). Written without a count of its own (the
+// count is a field before it).
 template <class Vec>
 struct Tail {
   Vec& items;
@@ -231,9 +232,9 @@ struct Reader {
   template <class T>
   void operator()(const char*, Tail<std::vector<T>> tail) {
     tail.items.clear();
+    // Fewer elements than announced is no error: what is acceptable is decided by the reader
+    // of the list (for update files, their signed manifest). A partial element still fails.
     while (ok && in.remaining() > 0) VisitElement(*this, tail.items.emplace_back());
-    // A body cut short at an element boundary must not pass for a complete list.
-    ok = ok && tail.items.size() >= static_cast<size_t>(std::max<int32_t>(tail.declared, 0));
   }
 };
 

@@ -64,12 +64,22 @@ void CheckClass(int seed) {
   }
 
   // Every proper prefix fails cleanly. Each cut gets its own exactly sized copy so that the
-  // sanitizers see any read past the cut.
+  // sanitizers see any read past the cut. FileListRcv alone reads to the end of the body: a cut
+  // after a whole file decodes, with the files before the cut.
   for (size_t cut = 0; cut + 4 < body.size(); ++cut) {
     std::vector<uint8_t> prefix(body.begin() + 4, body.begin() + 4 + cut);
     T partial;
     size_t ignored = 12345;
-    EXPECT_FALSE(partial.Decode(prefix.data(), prefix.size(), &ignored)) << "cut at " << cut;
+    const bool decoded = partial.Decode(prefix.data(), prefix.size(), &ignored);
+    if constexpr (std::is_same_v<T, FileListRcv>) {
+      if (decoded) {
+        EXPECT_EQ(ignored, cut);
+        EXPECT_LT(partial.files.size(), original.files.size()) << "cut at " << cut;
+        for (size_t i = 0; i < partial.files.size(); ++i) EXPECT_EQ(partial.files[i].bytes, original.files[i].bytes);
+        continue;
+      }
+    }
+    EXPECT_FALSE(decoded) << "cut at " << cut;
     EXPECT_EQ(ignored, 12345u);
   }
 }

@@ -32,7 +32,14 @@ bool IsValidLoginName(std::string_view name) {
   return name.size() == 15 || name.size() == 18;
 }
 
-bool IsValidPasswordLength(std::string_view password) { return password.size() >= 6 && password.size() <= 16; }
+bool IsValidPasswordLength(std::string_view password) {
+  size_t characters = 0;
+  for (size_t i = 0; i < password.size(); ++i, ++characters) {
+    const unsigned char c = static_cast<unsigned char>(password[i]);
+    if (c >= 0x81 && c <= 0xFE) ++i;  // the lead byte of a double-byte character
+  }
+  return characters >= 6 && characters <= 16;
+}
 
 bool IsValidPhone(std::string_view phone) { return phone.size() == 11 && phone[0] == '1' && AllDigits(phone); }
 

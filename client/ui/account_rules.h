@@ -12,7 +12,9 @@ namespace yy::client {
 // (15 or 18 digits).
 bool IsValidLoginName(std::string_view name);
 
-// Passwords are 6 to 16 characters.
+// Passwords are 6 to 16 characters (GBK text; a double-byte character counts once). The
+// windows refuse a password holding a character GBK cannot represent with the same message
+// rather than send it altered.
 bool IsValidPasswordLength(std::string_view password);
 
 // A mobile number: exactly 11 digits, the first 1.

@@ -22,6 +22,13 @@ TEST(AccountRules, LoginName) {
 TEST(AccountRules, PasswordLength) {
   for (size_t n : {0u, 5u, 17u, 30u}) EXPECT_FALSE(IsValidPasswordLength(std::string(n, 'a'))) << n;
   for (size_t n : {6u, 10u, 16u}) EXPECT_TRUE(IsValidPasswordLength(std::string(n, 'a'))) << n;
+  const std::string kou = "\xBF\xDA";  // 口: one character, two bytes
+  std::string chinese;
+  for (int i = 0; i < 16; ++i) chinese += kou;
+  EXPECT_TRUE(IsValidPasswordLength(chinese));         // 16 characters, 32 bytes
+  EXPECT_FALSE(IsValidPasswordLength(chinese + kou));  // 17 characters
+  EXPECT_TRUE(IsValidPasswordLength("abc" + kou + kou + kou));
+  EXPECT_FALSE(IsValidPasswordLength(kou + kou + kou + kou + kou));
 }
 
 TEST(AccountRules, Phone) {

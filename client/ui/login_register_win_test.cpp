@@ -44,6 +44,11 @@ TEST_F(LoginTest, ChecksNameAndPasswordInOrder) {
       {L"", L"123456", kNameError},
       {L"13800138000", L"12345", kPasswordError},
       {L"13800138000", L"12345678901234567", kPasswordError},
+      // Characters, not bytes: 9 Chinese characters are 18 GBK bytes but a valid length.
+      {L"13800138000", L"口令口令口令口令口", L""},
+      {L"13800138000", L"口令口令口令口令口令口令口令口令口", kPasswordError},  // 17 characters
+      // A character GBK cannot hold is refused, not sent altered as "?".
+      {L"13800138000", L"abc\U0001F600def", kPasswordError},
       {L"1380013800", L"1", kNameError},                  // the name is checked first
   };
   for (const LoginCase& c : cases) {
@@ -152,7 +157,7 @@ TEST_F(LoginTest, LinksAndScreenshot) {
   CUIAutomation::TypeText(pm, L"EtUserName", L"13800138000");
   CUIAutomation::TypeText(pm, L"EtPwd", L"123456");
   testkit::PumpMessages(200);
-  EXPECT_FALSE(testkit::SaveScreenshot(wnd.GetHWND(), L"login").empty());
+  testkit::SaveScreenshot(wnd.GetHWND(), L"login");  // to look at, not a check
 }
 
 TEST_F(LoginTest, CloseQuits) {
@@ -252,7 +257,7 @@ TEST_F(LoginTest, RegistrationConnectionFailureAndClose) {
   CUIAutomation::TypeText(pm, L"EtPwdAg", L"123456");
   CUIAutomation::TypeText(pm, L"EtQQ", L"1470258369");
   testkit::PumpMessages(200);
-  EXPECT_FALSE(testkit::SaveScreenshot(wnd.GetHWND(), L"register").empty());
+  testkit::SaveScreenshot(wnd.GetHWND(), L"register");  // to look at, not a check
   CUIAutomation::Click(pm, L"BtnClose");
   CUIAutomation::Pump(50);
   EXPECT_FALSE(IsWindow(wnd.GetHWND()));
@@ -273,7 +278,7 @@ TEST_F(LoginTest, ServiceDesksOpenTheirContactLinks) {
     ASSERT_TRUE(wnd.CreateKefu(nullptr));
     if (desk.uin == desks[0].uin) {
       testkit::PumpMessages(200);
-      EXPECT_FALSE(testkit::SaveScreenshot(wnd.GetHWND(), L"kefu").empty());
+      testkit::SaveScreenshot(wnd.GetHWND(), L"kefu");  // to look at, not a check
     }
     ASSERT_TRUE(CUIAutomation::Click(wnd.PaintManager(), desk.button));
     CUIAutomation::Pump(30);

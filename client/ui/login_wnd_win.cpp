@@ -103,13 +103,16 @@ void CLoginWnd::Login() {
 
   protocol::LoginSnd login;
   login.userName = WideToGbkLossy(Text(L"EtUserName"));
-  login.password = WideToGbkLossy(Text(L"EtPwd"));
+  // Strict conversion: a character GBK cannot hold fails the length check below instead of
+  // reaching the server as "?".
+  const std::optional<std::string> password = WideToGbk(Text(L"EtPwd"));
+  login.password = password.value_or(std::string());
   if (!IsValidLoginName(login.userName)) {
     Box(L"\u7528\u6237\u540d\u683c\u5f0f\u9519\u8bef", nullptr);  // 用户名格式错误
     SetEnabled(L"BtnLogin", true);
     return;
   }
-  if (!IsValidPasswordLength(login.password)) {
+  if (!password || !IsValidPasswordLength(login.password)) {
     Box(L"\u5bc6\u7801\u957f\u5ea6\u9519\u8bef", nullptr);  // 密码长度错误
     SetEnabled(L"BtnLogin", true);
     return;

@@ -51,13 +51,14 @@ void CRegisterWnd::Submit() {
   }
   protocol::RegisterSnd request;
   request.phone = WideToGbkLossy(Text(L"EtUserName"));
-  request.password = WideToGbkLossy(Text(L"EtPwd"));
+  const std::optional<std::string> password = WideToGbk(Text(L"EtPwd"));  // no "?" for what GBK lacks
+  request.password = password.value_or(std::string());
   request.qq = WideToGbkLossy(Text(L"EtQQ"));
   if (!IsValidPhone(request.phone)) {
     Box(L"\u624b\u673a\u53f7\u8f93\u5165\u6709\u8bef\uff01", kTip);  // 手机号输入有误！
     return;
   }
-  if (!IsValidPasswordLength(request.password)) {
+  if (!password || !IsValidPasswordLength(request.password)) {
     // 密码应为6-16位的数字，字母或组合！
     Box(L"\u5bc6\u7801\u5e94\u4e3a6-16\u4f4d\u7684\u6570\u5b57\uff0c\u5b57\u6bcd\u6216\u7ec4\u5408\uff01", nullptr);
     return;

@@ -1,12 +1,16 @@
 #include "client/ui/update_install.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <random>
+#include <set>
 #include <system_error>
 
 #include "base/gbk_path.h"
+#include "client/ui/update_files.h"
+#include "client/ui/update_manifest.h"
 #include "client/ui/update_rules.h"
 
 namespace yy::client {
@@ -21,23 +25,6 @@ struct Staged {
   fs::path backup;
   bool hadOriginal = false;
 };
-
-bool WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return out.good();
-}
-
-std::optional<std::string> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void RemoveQuietly(const fs::path& path) {
   std::error_code ec;
@@ -58,7 +45,7 @@ std::string LastPart(const std::string& gbkName) {
   return gbkName.substr(start);
 }
 
-bool SameNameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+bool SameNameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -69,7 +56,7 @@ bool SameNameIgnoringAsciiCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Puts back what MoveIntoPlace already did for the first `count` files.
+// Puts back what the move loop already did for the first `count` files.
 void Restore(const std::vector<Staged>& staged, size_t count) {
   for (size_t i = count; i-- > 0;) {
     const Staged& s = staged[i];
@@ -81,63 +68,120 @@ void Restore(const std::vector<Staged>& staged, size_t count) {
   }
 }
 
+UpdateReport Refuse(UpdateReport report, UpdateOutcome outcome, UpdateRefusal refusal,
+                    std::string name) {
+  report.outcome = outcome;
+  report.refusal = refusal;
+  report.failedName = std::move(name);
+  return report;
+}
+
+// Writes `bytes` to a new file of a fresh name in `folder` that no key in `taken` names.
+std::optional<fs::path> WriteTemporary(const fs::path& folder, const std::string& bytes,
+                                       std::set<std::string>* taken) {
+  static std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "~yyupd%08x.tmp", static_cast<unsigned>(random()));
+    const fs::path path = folder / name;
+    if (!taken->insert(FilePathKey(path)).second) continue;
+    if (WriteNewFile(path, bytes)) return path;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;  // not a name clash: the folder is unwritable
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTarget& target) {
   UpdateReport report;
 
-  std::map<std::string, const std::string*> signatures;
-  std::vector<Staged> staged;
+  // Everything is decided in memory first; the disk is not touched until all checks pass.
+  const UpdateFile* manifestFile = nullptr;
+  const UpdateFile* signatureFile = nullptr;
+  std::vector<const UpdateFile*> payload;
   for (const UpdateFile& file : files) {
-    std::optional<fs::path> relative;
-    if (IsSafeUpdateName(file.name)) relative = PathFromGbk(file.name);
-    if (!relative) {
+    if (!IsSafeUpdateName(file.name) || !PathFromGbk(file.name)) {
       report.skippedNames.push_back(file.name);
-      continue;
+    } else if (SameNameIgnoringAsciiCase(file.name, kManifestName)) {
+      if (manifestFile) return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::SameFile, file.name);
+      manifestFile = &file;
+    } else if (SameNameIgnoringAsciiCase(file.name, kManifestSignatureName)) {
+      if (signatureFile) return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::SameFile, file.name);
+      signatureFile = &file;
+    } else {
+      payload.push_back(&file);
     }
-    if (IsSignatureName(file.name)) {
-      signatures[file.name.substr(0, file.name.size() - kSignatureSuffix.size())] = &file.bytes;
-      continue;
-    }
+  }
+  if (payload.empty()) return report;
+  if (!manifestFile || !signatureFile ||
+      !target.key.Verify(manifestFile->bytes, signatureFile->bytes))
+    return Refuse(report, UpdateOutcome::Unsigned, UpdateRefusal::None, std::string(kManifestName));
+
+  const std::optional<UpdateManifest> manifest = ParseUpdateManifest(manifestFile->bytes);
+  if (!manifest) return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::BadManifest, manifestFile->name);
+  if (manifest->version < target.runningVersion)
+    return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::OlderVersion, manifestFile->name);
+
+  // Files by the key of their target, which ignores case, separators and short names.
+  std::map<std::string, const ManifestEntry*> entries;
+  for (const ManifestEntry& entry : manifest->files) {
+    const std::optional<fs::path> relative = PathFromGbk(entry.name);
+    if (!IsSafeUpdateName(entry.name) || !relative ||
+        !entries.emplace(FilePathKey(target.folder / *relative), &entry).second)
+      return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::BadManifest, entry.name);
+  }
+
+  std::vector<Staged> staged;
+  std::set<std::string> targets;
+  std::set<std::string> names;  // keys of every target and backup
+  for (const UpdateFile* file : payload) {
     Staged s;
-    s.file = &file;
-    s.target = target.folder / *relative;
-    s.temporary = s.target;
-    s.temporary += ".new";
-    s.backup = PathFromGbk(BackupPathFor(file.name)).value_or(fs::path());
-    s.backup = target.folder / s.backup;
+    s.file = file;
+    s.target = target.folder / *PathFromGbk(file->name);
+    const std::optional<fs::path> backup = PathFromGbk(BackupPathFor(file->name));
+    if (!backup) return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::BadManifest, file->name);
+    s.backup = target.folder / *backup;
+    const std::string targetKey = FilePathKey(s.target);
+    const auto entry = entries.find(targetKey);
+    if (entry == entries.end())
+      return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::NotInManifest, file->name);
+    const ManifestEntry actual = ManifestEntryFor(file->name, file->bytes);
+    if (actual.size != entry->second->size || actual.sha256 != entry->second->sha256)
+      return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::Mismatch, file->name);
+    targets.insert(targetKey);
+    if (!names.insert(targetKey).second || !names.insert(FilePathKey(s.backup)).second)
+      return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::SameFile, file->name);
     staged.push_back(std::move(s));
   }
-  if (staged.empty()) return report;
-
-  auto discardTemporaries = [&] {
-    for (const Staged& s : staged) RemoveQuietly(s.temporary);
-  };
-
-  // Write everything first, then check each file as it now lies on disk.
-  for (const Staged& s : staged) {
-    if (!WriteBytes(s.temporary, s.file->bytes)) {
-      discardTemporaries();
-      report.outcome = UpdateOutcome::WriteFailed;
-      report.failedName = s.file->name;
-      return report;
-    }
+  for (const auto& [key, entry] : entries) {
+    if (targets.count(key) == 0)
+      return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::Missing, entry->name);
   }
-  for (const Staged& s : staged) {
-    auto signature = signatures.find(s.file->name);
-    std::optional<std::string> written = ReadBytes(s.temporary);
-    if (signature == signatures.end() || !written || !target.key.Verify(*written, *signature->second)) {
-      discardTemporaries();
-      report.outcome = UpdateOutcome::Unsigned;
-      report.failedName = s.file->name;
-      return report;
+
+  // Write every file under a new, unique name beside its target.
+  auto discardTemporaries = [&] {
+    for (const Staged& s : staged) {
+      if (!s.temporary.empty()) RemoveQuietly(s.temporary);
     }
+  };
+  for (Staged& s : staged) {
+    std::error_code ec;
+    fs::create_directories(s.target.parent_path(), ec);
+    const std::optional<fs::path> temporary =
+        WriteTemporary(s.target.parent_path(), s.file->bytes, &names);
+    if (!temporary) {
+      discardTemporaries();
+      return Refuse(report, UpdateOutcome::WriteFailed, UpdateRefusal::None, s.file->name);
+    }
+    s.temporary = *temporary;
   }
 
   for (size_t i = 0; i < staged.size(); ++i) {
     Staged& s = staged[i];
     std::error_code ec;
-    if (s.backup != s.target) RemoveQuietly(s.backup);
+    RemoveQuietly(s.backup);
     s.hadOriginal = fs::exists(s.target, ec);
     if (s.hadOriginal) fs::rename(s.target, s.backup, ec);
     if (!ec) fs::rename(s.temporary, s.target, ec);
@@ -148,9 +192,7 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
       }
       Restore(staged, i);
       discardTemporaries();
-      report.outcome = UpdateOutcome::MoveFailed;
-      report.failedName = s.file->name;
-      return report;
+      return Refuse(report, UpdateOutcome::MoveFailed, UpdateRefusal::None, s.file->name);
     }
   }
 

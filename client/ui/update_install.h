@@ -1,10 +1,14 @@
-// Installs the files of a server-pushed update: every file is written under a temporary name,
-// every file must carry a valid detached signature of the pinned update key ("X.sig" beside
-// "X"), and only then are the files moved into place, each replaced file kept under its backup
-// name. If a move fails, the files already moved are put back. Only the client program is
-// started afterwards.
+// Installs the files of a server-pushed update. The update list must hold the signed manifest
+// (update_manifest.h) and its signature by the pinned update key; everything is checked in
+// memory before the disk is touched: the signature, the version (never older than the running
+// one), every file against its manifest entry (name, size, SHA-256), every manifest entry
+// present, and no two entries whose targets or backups name the same file. Only then is each
+// file written under a unique temporary name (created new) beside its target, and the files
+// are moved into place, each replaced file kept under its backup name. If a move fails, the
+// files already moved are put back. Only the client program is started afterwards.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,20 +27,33 @@ enum class UpdateOutcome {
   Started,         // all files in place, the client program started
   Installed,       // all files in place, but no client program among them, or it failed to start
   NothingToDo,     // no acceptable file in the update
-  Unsigned,        // a file lacks a valid signature: nothing was moved into place, nothing started
+  Unsigned,        // no manifest, or its signature is not valid: nothing written, nothing started
+  Refused,         // signed, but not acceptable (see UpdateRefusal): nothing written
   WriteFailed,     // a temporary file could not be written: nothing moved into place
   MoveFailed,      // a file could not be moved into place: the old files were restored
 };
 
+enum class UpdateRefusal {
+  None,
+  BadManifest,     // the manifest does not parse, or names an unsafe or repeated file
+  OlderVersion,    // the manifest's version is older than the running client
+  NotInManifest,   // a file of the list is not named by the manifest
+  Mismatch,        // a file's size or SHA-256 differs from its manifest entry
+  Missing,         // a manifest entry has no file in the list
+  SameFile,        // two entries' targets or backups name the same file
+};
+
 struct UpdateReport {
   UpdateOutcome outcome = UpdateOutcome::NothingToDo;
+  UpdateRefusal refusal = UpdateRefusal::None;
   std::vector<std::string> skippedNames;  // unsafe names, never written
-  std::string failedName;                 // the file that was unsigned or could not be written/moved
+  std::string failedName;                 // the file that was refused or could not be written/moved
 };
 
 struct UpdateTarget {
   std::filesystem::path folder;                      // where the names are rooted ("c:\")
   RsaPublicKey key;                                  // the pinned update signer
+  int32_t runningVersion = 0;                        // updates older than this are refused
   std::string programName;                           // file name of the client program (GBK)
   std::function<bool(const std::filesystem::path&)> startProgram;  // runs it with "update"
   std::function<void()> beforeStart;                 // e.g. remove the desktop shortcut

@@ -72,13 +72,22 @@ bool IsSafeUpdateName(std::string_view name) {
 }
 
 std::string BackupPathFor(std::string_view target) {
-  std::string_view stem = target.size() > 4 ? target.substr(0, target.size() - 4) : target;
-  return std::string(stem) + ".del";
-}
-
-bool IsSignatureName(std::string_view name) {
-  return name.size() > kSignatureSuffix.size() &&
-         EqualsIgnoreCase(name.substr(name.size() - kSignatureSuffix.size()), kSignatureSuffix);
+  // Where each character of the last part of the path starts.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < target.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(target[i]);
+    if (c == '\\' || c == '/') {
+      starts.clear();
+      continue;
+    }
+    starts.push_back(i);
+    if (IsGbkLead(c) && i + 1 < target.size()) ++i;
+  }
+  std::string out(target);
+  if (starts.size() > 4) out.resize(starts[starts.size() - 4]);
+  out += ".del";
+  if (EqualsIgnoreCase(out, target)) out = std::string(target) + ".del";
+  return out;
 }
 
 std::string UpdateWaitingText(int countdown) {

@@ -13,13 +13,11 @@ namespace yy::client {
 // not a separator.
 bool IsSafeUpdateName(std::string_view name);
 
-// The backup name of a replaced file: the path without its last 4 bytes (the ".exe" of a
-// program) followed by ".del". Paths of 4 bytes or less get ".del" appended.
+// The backup name of a replaced file (GBK): the path without its last 4 characters (the ".exe"
+// of a program) followed by ".del". Characters, not bytes, so that a double-byte character is
+// never split, and only within the last part of the path: a last part of 4 characters or less,
+// or one whose backup name would be its own name ("x.del"), gets ".del" appended instead.
 std::string BackupPathFor(std::string_view target);
-
-// An update file "X.sig" carries the detached signature of the update file "X".
-constexpr std::string_view kSignatureSuffix = ".sig";
-bool IsSignatureName(std::string_view name);
 
 // The waiting label of the update window at `countdown` seconds left (60 at the start):
 // "系统正在升级" followed by 1 to 6 dots, cycling; UTF-8.

@@ -44,6 +44,12 @@ TEST(UpdateRules, BackupPath) {
   EXPECT_EQ(BackupPathFor("c:\\a\\b.exe"), "c:\\a\\b.del");
   EXPECT_EQ(BackupPathFor("c:\\a\\DuiLib.dll"), "c:\\a\\DuiLib.del");
   EXPECT_EQ(BackupPathFor("x.y"), "x.y.del");
+  // Characters, not bytes: 数据.db keeps 数 whole (cutting 4 bytes left half of 据).
+  EXPECT_EQ(BackupPathFor("\xCA\xFD\xBE\xDD.db"), "\xCA\xFD.del");
+  EXPECT_EQ(BackupPathFor("a\\\xCA\xFD\xBE\xDD\xBF\xE2\xCE\xC4.exe"), "a\\\xCA\xFD\xBE\xDD\xBF\xE2\xCE\xC4.del");
+  // Never across a separator, never the file's own name.
+  EXPECT_EQ(BackupPathFor("bin\\a.b"), "bin\\a.b.del");
+  EXPECT_EQ(BackupPathFor("bin\\x.del"), "bin\\x.del.del");
 }
 
 TEST(UpdateRules, WaitingTextCyclesFromTwoDots) {
@@ -52,13 +58,6 @@ TEST(UpdateRules, WaitingTextCyclesFromTwoDots) {
   EXPECT_EQ(UpdateWaitingText(54), "系统正在升级.");
   EXPECT_EQ(UpdateWaitingText(55), "系统正在升级......");
   EXPECT_EQ(UpdateWaitingText(0), "系统正在升级.");
-}
-
-TEST(UpdateRules, SignatureNames) {
-  EXPECT_TRUE(IsSignatureName("bin\\a.exe.sig"));
-  EXPECT_TRUE(IsSignatureName("A.SIG"));
-  EXPECT_FALSE(IsSignatureName(".sig"));
-  EXPECT_FALSE(IsSignatureName("a.exe"));
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ LRESULT CUpdateWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     OnCreate();
     return 0;
   }
+  // Closed from the system menu, Alt+F4 or the taskbar: the program ends as with BtnClose (the
+  // main window is hidden meanwhile, so nothing would be left for the user to close).
+  if (uMsg == WM_CLOSE) PostQuitMessage(0);
   return HandleSkinMessage(uMsg, wParam, lParam);
 }
 

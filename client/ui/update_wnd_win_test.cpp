@@ -40,7 +40,7 @@ TEST_F(UpdateWndTest, CountsDownWithCyclingDotsThenOffersTheManualUpdate) {
   EXPECT_EQ(wnd.countdown(), 59);
   EXPECT_EQ(CUIAutomation::GetText(pm, L"LabelUIMsg"), L"系统正在升级..");
   testkit::PumpMessages(100);
-  EXPECT_FALSE(testkit::SaveScreenshot(wnd.GetHWND(), L"update").empty());
+  testkit::SaveScreenshot(wnd.GetHWND(), L"update");  // to look at, not a check
 
   const wchar_t* expected[] = {L"系统正在升级...", L"系统正在升级....", L"系统正在升级.....",
                                L"系统正在升级......", L"系统正在升级.", L"系统正在升级.."};
@@ -58,13 +58,25 @@ TEST_F(UpdateWndTest, CountsDownWithCyclingDotsThenOffersTheManualUpdate) {
   Tick(wnd);  // a late tick changes nothing
   EXPECT_EQ(CUIAutomation::GetText(pm, L"LabelUIMsg"), L"玩命下载中……");
   testkit::PumpMessages(100);
-  EXPECT_FALSE(testkit::SaveScreenshot(wnd.GetHWND(), L"update-manual").empty());
+  testkit::SaveScreenshot(wnd.GetHWND(), L"update-manual");  // to look at, not a check
 
   ASSERT_TRUE(CUIAutomation::Click(pm, L"ButtonUIOk"));
   ASSERT_EQ(fake.opened.size(), 1u);
   EXPECT_TRUE(testing::TakeQuitMessage());
   ASSERT_TRUE(CUIAutomation::Click(pm, L"BtnClose"));
   EXPECT_TRUE(testing::TakeQuitMessage());
+}
+
+// Alt+F4, the system menu or the taskbar end the program like BtnClose: the main window is
+// hidden meanwhile, so an update window closed any other way left an invisible process.
+TEST_F(UpdateWndTest, ClosingTheWindowEndsTheProgram) {
+  FakeServices fake;
+  CUpdateWnd wnd(fake);
+  ASSERT_TRUE(wnd.CreateUpdate());
+  EXPECT_FALSE(testing::TakeQuitMessage());
+  SendMessageW(wnd.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(testing::TakeQuitMessage());
+  EXPECT_FALSE(IsWindow(wnd.GetHWND()));
 }
 
 }  // namespace

@@ -519,7 +519,7 @@ std::vector<uint8_t> Archive::DecodePackedHeader(const StreamsInfo& info) {
   if (f.IsEncrypted()) headerEncrypted_ = true;
   std::vector<uint8_t> out(static_cast<size_t>(size));
   try {
-    auto stream = OpenFolderOf(info, 0, options_.password);
+    auto stream = OpenFolderOf(info.folders, info.packSizes, info.packOffsets, 0, options_.password);
     if (ReadFull(*stream, out.data(), out.size()) != out.size()) ThrowCorrupt("archive header is truncated");
     if (f.hasCrc && Crc32(out.data(), out.size()) != f.crc)
       throw ArchiveError(ErrorKind::kCrc, "archive header CRC error");
@@ -579,10 +579,18 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
 
   items_.clear();
   if (id == kFilesInfo) {
-    const size_t numFiles = r.Count(r.Left());
-    items_.resize(numFiles);
+    // A file holds a data stream or is marked in the empty-stream bits: a count beyond that is
+    // impossible. The items themselves (about 100 bytes each) are made only once the header has
+    // shown that it describes that many, so that a small header cannot claim gigabytes.
+    const size_t numFiles = r.Count(subSizes.size() + 8 * r.Left());
     std::vector<bool> emptyStream(numFiles, false), emptyFile, anti;
     size_t numEmpty = 0;
+    auto makeItems = [&](size_t propertyBytes) {
+      if (!items_.empty() || numFiles == 0) return;
+      if (numFiles > subSizes.size() + numEmpty && numFiles > propertyBytes / 2)
+        ThrowCorrupt("archive header has an impossible count");
+      items_.resize(numFiles);
+    };
     for (;;) {
       const uint8_t type = r.Byte();
       if (type == kEnd) break;
@@ -603,6 +611,7 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
           break;
         case kName: {
           if (p.Byte() != 0) throw ArchiveError(ErrorKind::kUnsupported, "external names are not supported");
+          makeItems(propSize);  // every name ends in a 2-byte terminator
           for (Item& item : items_) {
             const uint8_t* start = p.Take(0);
             size_t units = 0;
@@ -618,6 +627,7 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
         case kMTime: {
           const std::vector<bool> defined = ReadDefined(p, numFiles);
           if (p.Byte() != 0) throw ArchiveError(ErrorKind::kUnsupported, "external times are not supported");
+          makeItems(propSize);
           for (size_t i = 0; i < numFiles; ++i) {
             if (!defined[i]) continue;
             items_[i].hasMtime = true;
@@ -628,6 +638,7 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
         case kWinAttributes: {
           const std::vector<bool> defined = ReadDefined(p, numFiles);
           if (p.Byte() != 0) throw ArchiveError(ErrorKind::kUnsupported, "external attributes are not supported");
+          makeItems(propSize);
           for (size_t i = 0; i < numFiles; ++i) {
             if (!defined[i]) continue;
             items_[i].hasAttributes = true;
@@ -639,6 +650,7 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
           break;  // creation and access times, start positions, padding: not needed
       }
     }
+    makeItems(0);
     // Items with data take the folders' substreams in order.
     size_t emptyIndex = 0, sub = 0, folder = 0;
     uint64_t leftInFolder = folders_.empty() ? 0 : folders_[0].numSubstreams;
@@ -678,16 +690,17 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
 }
 
 std::unique_ptr<InStream> Archive::OpenFolder(size_t folder, const std::optional<std::string>& password) {
-  StreamsInfo info;
-  info.packSizes = packSizes_;
-  info.packOffsets = packOffsets_;
-  info.folders = folders_;
-  return OpenFolderOf(info, folder, password);
+  return OpenFolderOf(folders_, packSizes_, packOffsets_, folder, password);
 }
 
-std::unique_ptr<InStream> Archive::OpenFolderOf(const StreamsInfo& info, size_t folderIndex,
+// The tables are passed by reference: copying them for every folder made extracting an archive
+// of many folders (a non-solid one) take time quadratic in their number.
+std::unique_ptr<InStream> Archive::OpenFolderOf(const std::vector<Folder>& folders,
+                                                const std::vector<uint64_t>& packSizes,
+                                                const std::vector<uint64_t>& packOffsets,
+                                                size_t folderIndex,
                                                 const std::optional<std::string>& password) {
-  const Folder& f = info.folders.at(folderIndex);
+  const Folder& f = folders.at(folderIndex);
   auto chain = std::make_unique<ChainStream>();
   // Where each coder's first in and out streams are numbered.
   std::vector<uint32_t> firstIn, firstOut;
@@ -717,8 +730,8 @@ std::unique_ptr<InStream> Archive::OpenFolderOf(const StreamsInfo& info, size_t 
       while (k < f.packedInStreams.size() && f.packedInStreams[k] != inStream) ++k;
       if (k == f.packedInStreams.size()) ThrowCorrupt("bad folder graph");
       const size_t pack = f.firstPackStream + k;
-      if (pack >= info.packSizes.size() || pack >= info.packOffsets.size()) ThrowCorrupt("bad folder graph");
-      source = &chain->Add(std::make_unique<FileRangeStream>(*file_, info.packOffsets[pack], info.packSizes[pack]));
+      if (pack >= packSizes.size() || pack >= packOffsets.size()) ThrowCorrupt("bad folder graph");
+      source = &chain->Add(std::make_unique<FileRangeStream>(*file_, packOffsets[pack], packSizes[pack]));
     }
     const uint64_t size = f.unpackSizes[outStream];
     std::unique_ptr<InStream> coder;

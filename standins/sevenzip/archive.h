@@ -96,7 +96,9 @@ class Archive {
   struct StreamsInfo;
   void ReadDatabase(const uint8_t* data, size_t size, int depth);
   std::vector<uint8_t> DecodePackedHeader(const StreamsInfo& info);
-  std::unique_ptr<InStream> OpenFolderOf(const StreamsInfo& info, size_t folder,
+  std::unique_ptr<InStream> OpenFolderOf(const std::vector<Folder>& folders,
+                                         const std::vector<uint64_t>& packSizes,
+                                         const std::vector<uint64_t>& packOffsets, size_t folder,
                                          const std::optional<std::string>& password);
 
   ReadOnlyFile* file_ = nullptr;

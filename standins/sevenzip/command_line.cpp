@@ -72,6 +72,9 @@ std::optional<ParsedCommand> ParseCommandLine(const std::string& text, std::stri
     }
   }
   if (cmd.archive.empty()) return fail("no archive given");
+  // Without a destination the files would land in whatever the current folder happens to be.
+  if (!haveDestination && cmd.options.mode != ExtractOptions::Mode::kTest)
+    return fail("no destination folder (a token ending in a backslash, or -o)");
   return cmd;
 }
 

@@ -176,8 +176,11 @@ class Extractor {
       } else {
         const size_t slash = target.path.find_last_of("/\\");
         if (slash != std::string::npos && slash > 0) MakeDirectories(target.path.substr(0, slash));
+        // A short name of its own in the target's folder: a suffix on the item's name would
+        // push a name of 249-255 bytes past the file system's limit.
+        const std::string folder = slash == std::string::npos ? std::string() : target.path.substr(0, slash + 1);
         for (int attempt = 0; attempt < 1000 && !out.IsOpen(); ++attempt) {
-          temp = target.path + ".un7z~" + std::to_string(attempt);
+          temp = folder + "~un7z" + std::to_string(attempt) + ".tmp";
           if (out.CreateNew(temp)) break;
           if (GetPathKind(temp) == PathKind::kMissing) break;  // not a name clash: give up
         }

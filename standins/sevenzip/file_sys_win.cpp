@@ -105,9 +105,11 @@ bool ReplaceFileWith(const std::string& from, const std::string& to) {
   const std::wstring wf = Wide(from), wt = Wide(to);
   if (wf.empty() || wt.empty()) return false;
   const DWORD a = GetFileAttributesW(wt.c_str());
-  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY))
-    SetFileAttributesW(wt.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
-  return MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  const bool readOnly = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+  if (readOnly) SetFileAttributesW(wt.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
+  if (MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (readOnly) SetFileAttributesW(wt.c_str(), a);  // the old file stays, and stays read-only
+  return false;
 }
 
 bool DeleteFileAt(const std::string& path) {

@@ -53,6 +53,9 @@ std::optional<std::vector<std::string>> SafeItemPath(const std::string& name, st
   if (parts.empty()) return fail("empty name");
   for (const std::string& p : parts) {
     if (p == "..") return fail("path leaves the destination");
+    // Windows drops trailing dots and blanks: "ok.txt." would overwrite "ok.txt", and ".. " or
+    // "..." would name the folder itself or its parent.
+    if (p.back() == '.' || p.back() == ' ') return fail("name ends in a dot or a blank");
     for (unsigned char c : p) {
       if (c == ':') return fail(&p == &parts[0] ? "drive letter or alternate stream" : "alternate stream");
       if (c < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*')

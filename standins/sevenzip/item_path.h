@@ -13,7 +13,9 @@ std::vector<std::string> SplitItemPath(const std::string& name);
 
 // The parts of a name that may be written below a destination folder, or nullopt (with the
 // reason) for names that are absolute, carry a drive letter or an alternate stream (':'),
-// climb out with "..", name a device (CON, NUL, COM1, ...), or hold characters Windows refuses.
+// climb out with "..", have a part ending in a dot or a blank (Windows drops them, so such a
+// part names another file, or the folder itself), name a device (CON, NUL, COM1, ...), or hold
+// characters Windows refuses.
 std::optional<std::vector<std::string>> SafeItemPath(const std::string& name, std::string* reason);
 
 // True when the wildcard pattern ('*' any run, '?' one character) matches the text, ignoring

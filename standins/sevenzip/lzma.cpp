@@ -316,6 +316,14 @@ namespace {
 constexpr size_t kInputBuffer = 1 << 20;
 constexpr size_t kInputPad = LzmaDecoder::kMaxSymbolInput;
 
+// Not zero-filled: the bytes are always read before use, and the pad past them is cleared at
+// every refill. (Zeroing a megabyte for every folder dominated archives of many small folders.)
+std::unique_ptr<uint8_t[]> NewInputBuffer() {
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kInputBuffer + kInputPad]);
+  if (!buffer) throw ArchiveError(ErrorKind::kMemory, "not enough memory for the input buffer");
+  return buffer;
+}
+
 // The window needs the dictionary, but never more than the whole output.
 size_t WindowFor(uint64_t dictSize, uint64_t outSize, uint64_t maxWindow) {
   uint64_t w = std::max<uint64_t>(dictSize, 4096);
@@ -337,36 +345,36 @@ LzmaStream::LzmaStream(InStream& source, const uint8_t* props, size_t propsSize,
   decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize, maxWindow), lc + lp);
   if (!decoder_->SetProperties(lc, lp, pb)) ThrowCorrupt("bad LZMA properties");
   decoder_->ResetState();
-  in_.resize(kInputBuffer + kInputPad);
+  in_ = NewInputBuffer();
 }
 
 void LzmaStream::Refill() {
-  std::memmove(in_.data(), in_.data() + inPos_, inEnd_ - inPos_);
+  std::memmove(in_.get(), in_.get() + inPos_, inEnd_ - inPos_);
   inEnd_ -= inPos_;
   inPos_ = 0;
   while (!sourceEnded_ && inEnd_ < kInputBuffer / 2) {
-    const size_t n = source_.Read(in_.data() + inEnd_, kInputBuffer - inEnd_);
+    const size_t n = source_.Read(in_.get() + inEnd_, kInputBuffer - inEnd_);
     if (n == 0) sourceEnded_ = true;
     inEnd_ += n;
   }
-  std::memset(in_.data() + inEnd_, 0, kInputPad);
+  std::memset(in_.get() + inEnd_, 0, kInputPad);
 }
 
 void LzmaStream::Decode(size_t limit) {
   if (!started_) {
     Refill();
-    if (inEnd_ < 5 || !decoder_->InitRange(in_.data())) ThrowCorrupt("LZMA data is truncated or malformed");
+    if (inEnd_ < 5 || !decoder_->InitRange(in_.get())) ThrowCorrupt("LZMA data is truncated or malformed");
     inPos_ = 5;
     started_ = true;
   }
   while (decoder_->Position() < limit) {
     if (ended_) ThrowCorrupt("LZMA data ends before its declared size");
     if (!sourceEnded_ && inEnd_ - inPos_ < LzmaDecoder::kMaxSymbolInput) Refill();
-    const uint8_t* in = in_.data() + inPos_;
-    const uint8_t* inLimit = in_.data() + (sourceEnded_ ? inEnd_ : inEnd_ - LzmaDecoder::kMaxSymbolInput);
+    const uint8_t* in = in_.get() + inPos_;
+    const uint8_t* inLimit = in_.get() + (sourceEnded_ ? inEnd_ : inEnd_ - LzmaDecoder::kMaxSymbolInput);
     if (in > inLimit) ThrowCorrupt("LZMA data is truncated");
     const LzmaDecoder::Status status = decoder_->Run(limit, &in, inLimit);
-    inPos_ = size_t(in - in_.data());
+    inPos_ = size_t(in - in_.get());
     if (inPos_ > inEnd_) ThrowCorrupt("LZMA data is truncated");
     if (status == LzmaDecoder::Status::kError) ThrowCorrupt("LZMA data error");
     if (status == LzmaDecoder::Status::kEndMarker) ended_ = true;
@@ -401,20 +409,20 @@ Lzma2Stream::Lzma2Stream(InStream& source, const uint8_t* props, size_t propsSiz
   const unsigned p = props[0];
   const uint64_t dict = p == 40 ? 0xFFFFFFFFull : uint64_t(2 | (p & 1)) << (p / 2 + 11);
   decoder_ = std::make_unique<LzmaDecoder>(WindowFor(dict, outSize, maxWindow), 4);
-  in_.resize(kInputBuffer + kInputPad);
+  in_ = NewInputBuffer();
 }
 
 void Lzma2Stream::Ensure(size_t n) {
   if (inEnd_ - inPos_ >= n) return;
-  std::memmove(in_.data(), in_.data() + inPos_, inEnd_ - inPos_);
+  std::memmove(in_.get(), in_.get() + inPos_, inEnd_ - inPos_);
   inEnd_ -= inPos_;
   inPos_ = 0;
   while (!sourceEnded_ && inEnd_ < n) {
-    const size_t got = source_.Read(in_.data() + inEnd_, kInputBuffer - inEnd_);
+    const size_t got = source_.Read(in_.get() + inEnd_, kInputBuffer - inEnd_);
     if (got == 0) sourceEnded_ = true;
     inEnd_ += got;
   }
-  std::memset(in_.data() + inEnd_, 0, kInputPad);
+  std::memset(in_.get() + inEnd_, 0, kInputPad);
   if (inEnd_ < n) ThrowCorrupt("LZMA2 data is truncated");
 }
 
@@ -446,7 +454,7 @@ void Lzma2Stream::StartChunk() {
   if (control < 0x80) ThrowCorrupt("bad LZMA2 chunk");
   const unsigned reset = (control >> 5) & 3;
   Ensure(reset >= 2 ? 6 : 5);
-  const uint8_t* h = in_.data() + inPos_;
+  const uint8_t* h = in_.get() + inPos_;
   chunkOut_ = ((size_t(control & 0x1F) << 16) | (size_t(h[1]) << 8) | h[2]) + 1;
   chunkIn_ = ((size_t(h[3]) << 8) | h[4]) + 1;
   inPos_ += 5;
@@ -468,7 +476,7 @@ void Lzma2Stream::StartChunk() {
   if (reset >= 1) decoder_->ResetState();
   if (chunkIn_ < 5) ThrowCorrupt("bad LZMA2 chunk");
   Ensure(chunkIn_);
-  if (!decoder_->InitRange(in_.data() + inPos_)) ThrowCorrupt("LZMA2 data error");
+  if (!decoder_->InitRange(in_.get() + inPos_)) ThrowCorrupt("LZMA2 data error");
   inPos_ += 5;
   chunkIn_ -= 5;
   chunkIsLzma_ = true;
@@ -494,13 +502,13 @@ size_t Lzma2Stream::Read(uint8_t* buf, size_t size) {
     const size_t want = size_t(std::min<uint64_t>(std::min(room, chunkOut_), remaining_));
     const size_t start = decoder_->Position();
     if (!chunkIsLzma_) {
-      decoder_->PutUncompressed(in_.data() + inPos_, want);
+      decoder_->PutUncompressed(in_.get() + inPos_, want);
       inPos_ += want;
       chunkIn_ -= want;
     } else {
-      const uint8_t* in = in_.data() + inPos_;
+      const uint8_t* in = in_.get() + inPos_;
       const LzmaDecoder::Status status = decoder_->Run(start + want, &in, in + chunkIn_);
-      const size_t used = size_t(in - (in_.data() + inPos_));
+      const size_t used = size_t(in - (in_.get() + inPos_));
       if (status != LzmaDecoder::Status::kOk || used > chunkIn_) ThrowCorrupt("LZMA2 data error");
       inPos_ += used;
       chunkIn_ -= used;

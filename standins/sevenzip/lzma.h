@@ -76,7 +76,7 @@ class LzmaStream : public InStream {
 
   InStream& source_;
   std::unique_ptr<LzmaDecoder> decoder_;
-  std::vector<uint8_t> in_;
+  std::unique_ptr<uint8_t[]> in_;
   size_t inPos_ = 0, inEnd_ = 0;
   bool sourceEnded_ = false;
   bool started_ = false;
@@ -98,7 +98,7 @@ class Lzma2Stream : public InStream {
 
   InStream& source_;
   std::unique_ptr<LzmaDecoder> decoder_;
-  std::vector<uint8_t> in_;
+  std::unique_ptr<uint8_t[]> in_;
   size_t inPos_ = 0, inEnd_ = 0;
   bool sourceEnded_ = false;
   size_t taken_ = 0;

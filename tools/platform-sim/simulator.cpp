@@ -242,6 +242,8 @@ void Simulator::HandleFrame(Connection& connection, const uint8_t* body, size_t 
         break;
       case AckMode::kDelay: delay = ack_delay_ms_; break;
     }
+    if (connection.kind == kMain && drop_on_type_ != 0 && record.type == drop_on_type_)
+      fault = "drop";
     if (fault == "drop" || fault == "oversize" || fault == "withhold") ack = false;
     if (fault.compare(0, 6, "delay:") == 0) delay = std::atoi(fault.c_str() + 6);
     if (fault == "split") split_ = true;
@@ -456,6 +458,14 @@ std::string Simulator::Command(const std::string& line) {
     const auto targets = Connections(rest() == "picture");
     for (const auto& c : targets) shutdown(c->fd, SHUT_RDWR);
     return "ok dropped=" + std::to_string(targets.size());
+  }
+  if (verb == "drop-on") {
+    int32_t type = -1;
+    in >> type;
+    if (type < 0) return "error drop-on TYPE (0: off)";
+    std::lock_guard<std::mutex> lock(mutex_);
+    drop_on_type_ = type;
+    return "ok";
   }
   if (verb == "ack") {
     std::string mode;

@@ -146,6 +146,7 @@ class Simulator {
   bool split_ = false;
   int login_result_ = -1;  // -1: check the password
   std::vector<std::string> armed_;  // faults for the next frames, oldest first
+  int32_t drop_on_type_ = 0;         // main connections close on every frame of this type
   size_t faults_used_ = 0;
 };
 

@@ -41,6 +41,10 @@ TEST(CommandLine, QuotedDashIsNotASwitchAndErrorsAreReported) {
   EXPECT_FALSE(ParseCommandLine("x -hide", &err));
   EXPECT_FALSE(ParseCommandLine("x \"a.7z\" -q", &err));
   EXPECT_EQ(err, "unknown switch: -q");
+  // A destination without its trailing backslash is no destination: refused, not the current folder.
+  EXPECT_FALSE(ParseCommandLine("x  \"a.7z\" -hide -y \"C:\\d\" * -p\"\"", &err));
+  EXPECT_EQ(err, "no destination folder (a token ending in a backslash, or -o)");
+  EXPECT_TRUE(ParseCommandLine("t \"a.7z\"", &err)) << "testing needs no destination";
 }
 
 }  // namespace

@@ -198,21 +198,27 @@ TEST_F(SevenZipDll, PasswordsRightAndWrong) {
   for (auto& [k, v] : Tree(kDest)) EXPECT_TRUE(v == "D" || v == "F ") << k;  // nothing half-written
 }
 
+// Writes an archive of `entries` below kRoot; its path (GBK).
+std::string WriteArchive(const std::string& root, const std::vector<sevenzip::testing::TestEntry>& entries) {
+  const auto bytes = sevenzip::testing::TestArchiveWriter::Build(entries);
+  CreateDirectoryA(root.c_str(), nullptr);
+  const std::string archive = root + "\\hostile.7z";
+  FILE* f = std::fopen(archive.c_str(), "wb");
+  if (!f) return archive;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return archive;
+}
+
 TEST_F(SevenZipDll, HostileNamesStayInsideTheDestination) {
-  using sevenzip::testing::TestArchiveWriter;
   using sevenzip::testing::TestEntry;
   const std::vector<TestEntry> entries = {
       {"..\\..\\evil1.txt", "x"}, {"../evil2.txt", "x"},        {"C:\\evil3.txt", "x"}, {"\\evil4.txt", "x"},
       {"sub\\..\\..\\evil5.txt", "x"}, {"ok.txt:stream", "x"}, {"CON", "x"},           {"sub\\nul.txt", "x"},
+      {"ok.txt.", "evil"},  {"ok.txt ", "evil"}, {"...", "x"}, {".. ", "", true}, {"sub.\\a.txt", "x"},
       {"ok.txt", "fine"},
   };
-  const auto bytes = TestArchiveWriter::Build(entries);
-  CreateDirectoryA(kRoot.c_str(), nullptr);
-  const std::string archive = kRoot + "\\hostile.7z";
-  FILE* f = std::fopen(archive.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  const std::string archive = WriteArchive(kRoot, entries);
   std::string output;
   EXPECT_NE(Run(InstallerCommand(true, archive, kDest, {}, "", {}), &output), 0);
   EXPECT_NE(output.find("evil1"), std::string::npos) << output;
@@ -220,8 +226,59 @@ TEST_F(SevenZipDll, HostileNamesStayInsideTheDestination) {
   size_t fileCount = 0;
   for (auto& [k, v] : got) fileCount += v[0] == 'F';
   EXPECT_EQ(fileCount, 2u);  // the archive and ok.txt
-  EXPECT_EQ(Tree(kDest).at("ok.txt"), "F fine");
-  EXPECT_EQ(GetFileAttributesA("C:\\evil3.txt"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Tree(kDest).at("ok.txt"), "F fine") << "a name with a trailing dot or blank overwrote it";
+  for (const char* outside : {"C:\\evil3.txt", "C:\\evil4.txt"})
+    EXPECT_EQ(GetFileAttributesA(outside), INVALID_FILE_ATTRIBUTES) << outside;
+  // ".. " named the destination folder itself: its attributes are untouched.
+  const DWORD destination = GetFileAttributesW(yy::GbkToWideLossy(kDest).c_str());
+  EXPECT_EQ(destination & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+}
+
+// Names of 249-255 bytes extract (a suffix on the temporary file pushed them past the limit).
+TEST_F(SevenZipDll, LongNamesAreExtracted) {
+  std::string chinese84;
+  for (int i = 0; i < 84; ++i) chinese84 += "中";
+  const std::string ascii250 = std::string(246, 'n') + ".txt";
+  const std::string archive = WriteArchive(kRoot, {{ascii250, "ascii"}, {chinese84, "chinese"}});
+  std::string output;
+  EXPECT_EQ(Run(InstallerCommand(true, archive, kDest, {}, "", {}), &output), 0) << output;
+  const auto got = Tree(kDest);
+  EXPECT_EQ(got.count(ascii250) ? got.at(ascii250) : "missing", "F ascii");
+  EXPECT_EQ(got.count(chinese84) ? got.at(chinese84) : "missing", "F chinese");
+}
+
+// A destination without its trailing backslash is refused; nothing lands in the current folder.
+TEST_F(SevenZipDll, NoDestinationIsAnError) {
+  const std::string archive = WriteArchive(kRoot, {{"stray.txt", "x"}});
+  const std::string folder = kRoot + "\\cwd";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  SetCurrentDirectoryA(folder.c_str());
+  std::string noSlash = kDest;
+  noSlash.pop_back();
+  const int result = Run(InstallerCommand(true, archive, noSlash, {}, "", {}));
+  SetCurrentDirectoryA(previous);
+  EXPECT_EQ(result, SEVENZIP_ERROR_COMMAND);
+  EXPECT_TRUE(Tree(folder).empty());
+}
+
+// A replace that fails (the old file is held open) leaves the old file read-only as it was.
+TEST_F(SevenZipDll, AFailedReplaceKeepsTheReadOnlyFlag) {
+  const std::string archive = WriteArchive(kRoot, {{"locked.txt", "new"}});
+  const std::wstring dest = yy::GbkToWideLossy(kDest);
+  ASSERT_EQ(Run(InstallerCommand(true, archive, kDest, {}, "", {})), 0);
+  const std::wstring target = dest + L"locked.txt";
+  ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  const HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::string output;
+  EXPECT_NE(Run(InstallerCommand(true, archive, kDest, {}, "", {}), &output), 0) << output;
+  CloseHandle(held);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 BOOL CALLBACK StopAtOnce(HWND, UINT, UINT, LPVOID) { return FALSE; }

@@ -53,6 +53,51 @@ TEST(Hostile, TraversalNamesAreRefusedAndReported) {
   EXPECT_EQ(files, (std::vector<std::string>{"a.7z", "out/deep/ok/fine.txt"}));
 }
 
+// Names Windows would resolve to another file (trailing dots and blanks are dropped there) are
+// refused; names of 249-255 bytes, which a suffix on the temporary file pushed past the limit,
+// are extracted.
+TEST(Hostile, NamesEndingInDotsOrBlanksAreRefusedLongNamesExtracted) {
+  std::string chinese84;
+  for (int i = 0; i < 84; ++i) chinese84 += "中";
+  const std::string ascii250 = std::string(246, 'n') + ".txt";
+  struct Name {
+    std::string name;
+    bool refused;
+  };
+  const Name names[] = {
+      {"ok.txt.", true},  {"ok.txt ", true},     {"...", true},          {".. ", true},
+      {"dir./a.txt", true}, {"dir /a.txt", true}, {ascii250, false},      {chinese84, false},
+      {std::string(255, 'm'), false},
+  };
+  std::vector<TestEntry> entries = {{"ok.txt", "original"}};
+  for (const Name& n : names) entries.push_back({n.name, "from " + n.name});
+  ScratchDir dir;
+  WriteAll(dir / "a.7z", TestArchiveWriter::Build(entries));
+  ExtractOptions o;
+  o.destination = dir / "out";
+  o.overwrite = true;
+  RecordingCallback cb;
+  const ExtractResult r = RunExtract(dir / "a.7z", o, &cb);
+  int refused = 0;
+  for (const Name& n : names) {
+    if (n.refused) {
+      ++refused;
+    } else {
+      EXPECT_EQ(ReadAll(dir / ("out/" + n.name)), "from " + n.name) << n.name.size() << " bytes";
+    }
+  }
+  EXPECT_EQ(ReadAll(dir / "out/ok.txt"), "original");
+  EXPECT_EQ(r.errors, refused);
+  EXPECT_EQ(r.warnings, refused);
+  EXPECT_EQ(r.files, 1u + std::size(names) - size_t(refused));
+  for (const std::string& m : cb.messages) {
+    if (m.find("skipped") != std::string::npos)
+      EXPECT_NE(m.find("ends in a dot or a blank"), std::string::npos) << m;
+  }
+  for (const auto& [path, kind] : Snapshot(dir.path(), false))
+    EXPECT_EQ(path.find("~un7z"), std::string::npos) << "temporary file left: " << path;
+}
+
 TEST(Hostile, ADataErrorOutweighsASkippedName) {
   auto bytes = TestArchiveWriter::Build({{"../x", "a"}, {"ok.txt", "hello"}, {"good.txt", "fine"}});
   bytes[33] ^= 0x20;  // the first byte of ok.txt's data
@@ -76,7 +121,7 @@ TEST(Hostile, EveryTruncationFailsCleanly) {
   }
 }
 
-TEST(Hostile, OverwrittenHeaderFieldsNeverCrash) {
+TEST(Hostile, OverwrittenHeaderFieldsNeverCrashNorWriteOutside) {
   std::vector<uint8_t> packed, header;
   Parts(TestArchiveWriter::Build(SampleEntries()), &packed, &header);
   ScratchDir dir;
@@ -84,7 +129,11 @@ TEST(Hostile, OverwrittenHeaderFieldsNeverCrash) {
     for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF), uint8_t(header[i] + 1), uint8_t(0x80)}) {
       std::vector<uint8_t> h = header;
       h[i] = v;
-      TryExtract(dir, TestArchiveWriter::Wrap(packed, h));  // any result, as long as it returns
+      const ExtractResult r = TryExtract(dir, TestArchiveWriter::Wrap(packed, h));
+      // Whatever the result, it is a result: reported, and nothing lands outside "out".
+      ASSERT_TRUE(r.ok() || r.fatal || r.errors > 0) << "byte " << i;
+      for (const auto& [path, kind] : Snapshot(dir.path(), false))
+        ASSERT_TRUE(path == "a.7z" || path == "out" || path.rfind("out/", 0) == 0) << "byte " << i << ": " << path;
     }
   }
 }
@@ -106,6 +155,7 @@ TEST(Hostile, WrongCrcsAndImpossibleSizes) {
   struct Case {
     const char* what;
     std::vector<uint8_t> header;
+    const char* reason;
   };
   std::vector<uint8_t> hugeFiles = {0x01, 0x05};
   TestArchiveWriter::Number(hugeFiles, uint64_t(1) << 40);
@@ -114,16 +164,35 @@ TEST(Hostile, WrongCrcsAndImpossibleSizes) {
   std::vector<uint8_t> hugePack = {0x01, 0x04, 0x06, 0x00, 0x01, 0x09};
   TestArchiveWriter::Number(hugePack, uint64_t(1) << 50);
   hugePack.insert(hugePack.end(), {0x00, 0x00, 0x00});
-  // One LZMA folder claiming 2^40 output bytes from 8 packed bytes, 4 GiB dictionary.
+  // One LZMA folder claiming 2^40 output bytes from 8 packed bytes, 64 KiB dictionary (a
+  // small one, so that the size itself is what fails).
   std::vector<uint8_t> hugeUnpack = {0x01, 0x04, 0x06, 0x00, 0x01, 0x09, 0x08, 0x00, 0x07, 0x0B, 0x01, 0x00,
-                                     0x01, 0x23, 0x03, 0x01, 0x01, 0x05, 0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0x0C};
+                                     0x01, 0x23, 0x03, 0x01, 0x01, 0x05, 0x5D, 0x00, 0x00, 0x01, 0x00, 0x0C};
   TestArchiveWriter::Number(hugeUnpack, uint64_t(1) << 40);
   hugeUnpack.insert(hugeUnpack.end(), {0x00, 0x00, 0x05, 0x01, 0x11, 0x05, 0x00, 'a', 0, 0, 0, 0x00, 0x00});
-  for (const Case& c : {Case{"huge file count", hugeFiles}, Case{"huge pack size", hugePack},
-                        Case{"huge unpack size", hugeUnpack}}) {
+  // 100,000 files declared, with as many padding bytes but not a property that describes them:
+  // refused before any item is made (the items were sized from the count alone).
+  std::vector<uint8_t> countOnly = {0x01, 0x05};
+  TestArchiveWriter::Number(countOnly, 100000);
+  countOnly.push_back(0x19);  // padding
+  TestArchiveWriter::Number(countOnly, 100000);
+  countOnly.resize(countOnly.size() + 100000, 0);
+  countOnly.insert(countOnly.end(), {0x00, 0x00});
+  for (const Case& c : {Case{"huge file count", hugeFiles, "impossible count"},
+                        Case{"file count without files", countOnly, "impossible count"},
+                        Case{"huge pack size", hugePack, "archive is truncated"},
+                        Case{"huge unpack size", hugeUnpack, "LZMA data is truncated"}}) {
     const std::vector<uint8_t> eight(8, 0);
-    const ExtractResult r = TryExtract(dir, TestArchiveWriter::Wrap(eight, c.header));
+    WriteAll(dir / "a.7z", TestArchiveWriter::Wrap(eight, c.header));
+    ExtractOptions o;
+    o.destination = dir / "out";
+    o.overwrite = true;
+    o.limits.maxWindow = 64u << 20;
+    RecordingCallback cb;
+    const ExtractResult r = RunExtract(dir / "a.7z", o, &cb);
     EXPECT_FALSE(r.ok()) << c.what;
+    ASSERT_EQ(cb.messages.size(), 1u) << c.what;
+    EXPECT_NE(cb.messages[0].find(c.reason), std::string::npos) << c.what << ": " << cb.messages[0];
   }
 }
 

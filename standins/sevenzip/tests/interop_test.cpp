@@ -138,7 +138,7 @@ TEST(Interop, CrcErrorKeepsTheGoodFileInPlace) {
   EXPECT_NE(ExitCodeOf(r), 0);
   EXPECT_EQ(ReadAll(target), good);
   for (auto& e : fs::recursive_directory_iterator(work / "x"))
-    EXPECT_EQ(e.path().string().find(".un7z~"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().string().find("~un7z"), std::string::npos) << e.path();
 }
 
 TEST(Interop, ExistingFilesAreKeptWithoutOverwrite) {
@@ -193,7 +193,7 @@ TEST(Interop, CancelInTheMiddleOfAFileLeavesNothingHalfWritten) {
   ASSERT_FALSE(cb.target.empty());
   EXPECT_FALSE(fs::exists(cb.target));
   for (auto& e : fs::recursive_directory_iterator(out / "x"))
-    EXPECT_EQ(e.path().string().find(".un7z~"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().string().find("~un7z"), std::string::npos) << e.path();
 }
 
 TEST(Interop, TruncatedArchivesFailCleanly) {
