@@ -329,7 +329,7 @@ void CFrameWindowWnd::OnTrayIcon(WPARAM id, LPARAM mouse) {
 // ---- Server messages ----
 
 // The replies the frame keeps; every other page reply goes to the controllers that list it.
-// MonitorDataSnd and SetTaskAddrRcv are dropped on arrival: nothing shows them.
+// SetTaskAddrRcv is dropped on arrival: nothing shows it.
 const std::vector<CFrameWindowWnd::OwnReply>& CFrameWindowWnd::FrameReplies() {
   using F = CFrameWindowWnd;
   using M = const NetMsgBase&;
@@ -342,7 +342,6 @@ const std::vector<CFrameWindowWnd::OwnReply>& CFrameWindowWnd::FrameReplies() {
       {15, [](F& f, M m) { f.OnInit(static_cast<const InitRcv&>(m)); }},
       {21, [](F& f, M m) { f.OnChat(static_cast<const ChatMsgSnd&>(m)); }},
       {27, [](F& f, M m) { if (f.marquee_) f.marquee_->SetText(Wide(static_cast<const NoticeSnd&>(m).text)); }},
-      {30, nullptr},
       {31, [](F& f, M m) { f.OnTaskStatus(static_cast<const UpdateTaskStatusSnd&>(m)); }},
       {32, [](F& f, M m) { f.OnRegister(static_cast<const RegisterRcv&>(m)); }},
       {33, [](F& f, M m) { f.OnUpdateFiles(static_cast<const FileListRcv&>(m)); }},

@@ -30,16 +30,6 @@ inline constexpr UINT kIconBlink = 112;
 inline constexpr unsigned kNotifyTray = 28;
 inline constexpr unsigned kNotifyConnectionLost = 24;
 
-// What the main window needs of a task's chat window.
-class IChatWindow {
- public:
-  virtual ~IChatWindow() = default;
-  virtual void AppendMessage(const protocol::ChatMsgSnd& message) = 0;
-  virtual void TaskStatusChanged(const protocol::UpdateTaskStatusSnd& message) = 0;
-  virtual bool IsShown() const = 0;
-  virtual void Flash() = 0;
-};
-
 // Routes: the frame keeps navigation, the session, the marquee, the tray and the chat registry;
 // every page's clicks, selections, list links, timers and replies go to the page controllers
 // (client/ui/pages/), which see the window only as their PageHost.
@@ -83,8 +73,8 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   void AddController(std::unique_ptr<PageController> controller) { pages_.push_back(std::move(controller)); }
 
   // The chat window registry: at most one window per task.
-  void RegisterChatWindow(int32_t taskId, IChatWindow* window);
-  void UnregisterChatWindow(int32_t taskId);
+  void RegisterChatWindow(int32_t taskId, IChatWindow* window) override;
+  void UnregisterChatWindow(int32_t taskId) override;
 
   const AccountState& account() const { return account_; }
   const std::deque<int32_t>& unreadTasks() const { return unreadTasks_; }

@@ -310,6 +310,8 @@ void Simulator::Reply(Connection& connection, const protocol::NetMsgBase& reques
     SendMessage(connection, reply);
     return;
   }
+  // A picture upload carries bytes only: the chat line it belongs to comes on the main connection.
+  if (type == protocol::ChatMsgSnd::kType && connection.kind != kMain) return;
   std::vector<std::unique_ptr<protocol::NetMsgBase>> pushes;
   std::unique_ptr<protocol::NetMsgBase> reply =
       HasNoReply(type) ? nullptr : protocol::CreateReceived(ReplyType(type));

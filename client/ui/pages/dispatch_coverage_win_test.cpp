@@ -14,9 +14,7 @@ namespace yy::client {
 namespace {
 
 // Replies without an owner yet, while their pages are being built.
-const std::set<unsigned> kPagesUnderConstruction = {
-    9, 22, 29, 34, 47, 50,  // the task chat window
-};
+const std::set<unsigned> kPagesUnderConstruction = {};
 
 TEST(DispatchCoverage, EveryReplyHasAnOwner) {
   testing::FakeServices fake;

@@ -29,6 +29,16 @@ enum Page {
 
 class PageController;
 
+// What the main window needs of a task's chat window.
+class IChatWindow {
+ public:
+  virtual ~IChatWindow() = default;
+  virtual void AppendMessage(const protocol::ChatMsgSnd& message) = 0;
+  virtual void TaskStatusChanged(const protocol::UpdateTaskStatusSnd& message) = 0;
+  virtual bool IsShown() const = 0;
+  virtual void Flash() = 0;
+};
+
 // What the main window lends its pages.
 class PageHost {
  public:
@@ -58,6 +68,10 @@ class PageHost {
   virtual AccountState& Account() = 0;
   // Shows the account state's balance and frozen amount in the side bar.
   virtual void ShowMoney() = 0;
+  // The chat registry: the main window routes a task's chat messages and status pushes to its
+  // registered window (at most one per task) and counts the others as unread.
+  virtual void RegisterChatWindow(int32_t taskId, IChatWindow* window) = 0;
+  virtual void UnregisterChatWindow(int32_t taskId) = 0;
 
   // Another controller of the same window, for the few hand-overs between pages (a task set's
   // conditions copied into the publish form, a set's tasks shown on the task page). Null when

@@ -1,4 +1,5 @@
 #include "client/ui/address/address_book_win.h"
+#include "client/ui/pages/chat_pages_win.h"
 #include "client/ui/pages/money_page_win.h"
 #include "client/ui/pages/money_records_win.h"
 #include "client/ui/pages/page_controller_win.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<PageController>> CreatePageControllers(PageHost& hos
   pages.push_back(std::make_unique<CTaskSetsPage>(host));
   pages.push_back(std::make_unique<CTasksPage>(host));
   pages.push_back(std::make_unique<CTaskSetDetailPage>(host));
+  pages.push_back(std::make_unique<CChatPages>(host));
   return pages;
 }
 
