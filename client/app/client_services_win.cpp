@@ -67,7 +67,7 @@ void ProgramServices::SetPictureServer(const std::string& address, int port) { p
 
 std::string ProgramServices::SavedUserName() { return config_.UserName(); }
 
-void ProgramServices::SaveUserName(const std::string& gbk) { config_.SetUserName(gbk); }
+bool ProgramServices::SaveUserName(const std::string& gbk) { return config_.SetUserName(gbk); }
 
 void ProgramServices::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 

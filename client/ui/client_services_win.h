@@ -40,7 +40,8 @@ class ClientServices {
 
   // ---- init.ini ----
   virtual std::string SavedUserName() = 0;  // GBK
-  virtual void SaveUserName(const std::string& gbk) = 0;
+  // False when init.ini could not be written.
+  virtual bool SaveUserName(const std::string& gbk) = 0;
 
   // ---- Process ----
   virtual void Sleep(unsigned milliseconds) = 0;

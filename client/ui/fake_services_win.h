@@ -68,7 +68,11 @@ class FakeServices : public ClientServices {
     pictureServerPort = port;
   }
   std::string SavedUserName() override { return savedUserName; }
-  void SaveUserName(const std::string& gbk) override { savedUserName = gbk; }
+  bool SaveUserName(const std::string& gbk) override {
+    if (!configWritable) return false;
+    savedUserName = gbk;
+    return true;
+  }
   void Sleep(unsigned milliseconds) override { sleeps.push_back(milliseconds); }
   bool RestartInUpdateMode() override {
     ++restarts;

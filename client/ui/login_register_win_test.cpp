@@ -86,6 +86,25 @@ TEST_F(LoginTest, ChecksNameAndPasswordInOrder) {
   }
 }
 
+TEST_F(LoginTest, AnUnwritableConfigurationIsToldAndTheLoginGoesOn) {
+  FakeServices fake;
+  fake.configWritable = false;
+  BoxRecorder boxes;
+  CLoginWnd wnd(fake);
+  ASSERT_NE(wnd.CreateLogin(), nullptr);
+  wnd.ShowWindow(true);
+  auto& pm = wnd.PaintManager();
+  ASSERT_TRUE(CUIAutomation::TypeText(pm, L"EtUserName", L"13800138000"));
+  ASSERT_TRUE(CUIAutomation::TypeText(pm, L"EtPwd", L"123456"));
+  ASSERT_TRUE(CUIAutomation::Click(pm, L"BtnLogin"));
+  CUIAutomation::Pump(30);
+  EXPECT_EQ(fake.SentNames(), std::vector<std::string>{"LoginSnd"});
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, L"用户名未能保存到init.ini，下次登陆时请重新输入");
+  EXPECT_EQ(boxes.boxes[0].caption, L"提示");
+  EXPECT_FALSE(IsWindow(wnd.GetHWND()));
+}
+
 TEST_F(LoginTest, EnterInEitherEditLogsIn) {
   for (const wchar_t* edit : {L"EtUserName", L"EtPwd"}) {
     FakeServices fake;

@@ -121,7 +121,8 @@ void CLoginWnd::Login() {
   login.clientVersion = protocol::LoginSnd::kClientVersion;
   services_.SetSavedLogin(login);
   services_.Enqueue(std::make_unique<protocol::LoginSnd>(login));
-  services_.SaveUserName(login.userName);
+  // The login goes on; the merchant only learns that the name will not be filled in next time.
+  if (!services_.SaveUserName(login.userName)) Box(L"用户名未能保存到init.ini，下次登陆时请重新输入", L"提示");
   requestSent_ = true;
   Close(IDOK);
 }
