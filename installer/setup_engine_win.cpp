@@ -1,0 +1,317 @@
+#include "installer/setup_engine_win.h"
+
+#include <shlobj.h>
+
+#include "base/md5.h"
+#include "base/text.h"
+#include "installer/config_codec.h"
+#include "installer/extractor_win.h"
+#include "installer/install_actions_win.h"
+#include "installer/plugins_win.h"
+
+namespace installer {
+
+namespace {
+
+std::string Utf8FromGbk(const std::string& gbk) { return yy::GbkToUtf8Lossy(gbk); }
+
+std::string KnownFolder(int csidl) {
+  wchar_t buf[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf))) return {};
+  return U(buf);
+}
+
+std::string Env(const wchar_t* name) {
+  wchar_t buf[32768];
+  const DWORD n = GetEnvironmentVariableW(name, buf, 32768);
+  return n && n < 32768 ? U(std::wstring(buf, n)) : std::string();
+}
+
+}  // namespace
+
+std::string ResourceBytes(HMODULE module, const wchar_t* type, const wchar_t* name) {
+  HRSRC r = FindResourceW(module, name, type);
+  if (!r) return {};
+  HGLOBAL g = LoadResource(module, r);
+  const void* p = g ? LockResource(g) : nullptr;
+  return p ? std::string(static_cast<const char*>(p), SizeofResource(module, r)) : std::string();
+}
+
+std::string SetupConfig::Licence() const {
+  return FindRecord(dataText, "自述文本_开始").value_or("");
+}
+
+std::string SetupConfig::GuiText(std::string_view name) const { return FindRecord(guiTextRecords, name).value_or(""); }
+
+SetupEngine::SetupEngine(EngineUi& ui, EngineResources resources) : ui_(ui), resources_(resources) {}
+SetupEngine::~SetupEngine() {
+  extractor_.reset();
+  plugins_.reset();  // libraries unloaded before their folder goes
+}
+
+bool SetupEngine::endsAtFinish() const {
+  return background_ || choice_.hideEnd || config_.Setting("安装后是否显示完成界面") != kTrue;
+}
+
+SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const std::wstring& arguments) {
+  // Step 1.
+  ownPath_ = ownPath;
+  ownFolder_ = FolderOf(ownPath);
+  const std::vector<std::string> args = SplitArguments(U(arguments));
+  choice_.test = !args.empty() && args[0] == "test";
+  private_ = PrivateFolder::Create();
+  if (!private_) {
+    ui_.ShowMessage("无法创建临时文件夹。", "运行失败", "error");
+    return StartResult::kFailed;
+  }
+  plugins_ = std::make_unique<PluginHost>(private_.get());
+  extractor_ = std::make_unique<Extractor>(*private_, resources_.module);
+
+  std::unique_ptr<FileSource> package;
+  if (!choice_.test) {
+    package = FileSource::Open(ownPath_);
+    if (!package) {
+      ui_.ShowMessage("无法读取安装包。", "运行失败", "error");
+      return StartResult::kFailed;
+    }
+    // Step 2.
+    const auto mode = FindBlockForward(*package, Marker::kModeStart, Marker::kModeEnd);
+    if (!mode) {
+      ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
+      return StartResult::kFailed;
+    }
+    bareEngineSize_ = mode->gap;
+    const auto modeText = ReadSpan(*package, mode->content, mode->contentSize);
+    if (modeText == std::string(kModeUninstaller)) return StartResult::kUninstaller;
+    if (modeText != std::string(kModeInstaller)) {
+      ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
+      return StartResult::kFailed;
+    }
+  }
+  // Step 3.
+  if (!ReadConfiguration(package.get() ? *package : static_cast<const ByteSource&>(MemorySource("")))) {
+    ui_.ShowMessage("安装包的配置无法读取。", "运行失败", "error");
+    return StartResult::kFailed;
+  }
+  // Steps 4-6.
+  if (!choice_.test) {
+    if (!StagePayload(*package) || !PrepareVolumes()) return StartResult::kFailed;
+  }
+  // Step 7.
+  config_.switches = ReadSwitchTexts(config_.data);
+  const bool test = choice_.test;
+  choice_ = ParseSetupArguments(args, config_.switches);
+  choice_.test = test;
+  const std::string mode = config_.Setting("安装模式");
+  background_ = choice_.background || mode == "后台安装";
+  direct_ = choice_.direct || mode == "直接安装";
+  // Step 8.
+  SubstituteVariables();
+  // Plug-ins of the installer phase are called once the wizard is being set up: the engine does
+  // it here, so background installs get them too.
+  plugins_->CallAll(ParsePluginParts(config_.pluginSettings, config_.pluginLibraries), false);
+  return StartResult::kInstaller;
+}
+
+bool SetupEngine::ReadConfiguration(const ByteSource& package) {
+  std::wstring work;
+  std::unique_ptr<PrivateFolder> ownWork;
+  if (choice_.test) {
+    work = ownFolder_ + L"\\";  // test mode: the installer's own folder (never deleted)
+  } else {
+    const auto block = FindBlockBackward(package, Marker::kConfigStart, Marker::kConfigEnd);
+    if (!block || block->contentSize == 0) return false;
+    auto archive = ReadSpan(package, block->content, block->contentSize);
+    if (!archive) return false;
+    if (SignatureNeedsRepair(*archive)) archive->replace(0, 2, "7z");
+    work = private_->Subfolder(L"work");
+    const auto archivePath = private_->WriteNew(L"data.7z", *archive);
+    if (!archivePath) return false;
+    const std::string key = ResourceBytes(resources_.module, MAKEINTRESOURCEW(250), L"KEY");
+    ExtractCommand cmd;
+    cmd.archive = U(*archivePath);
+    cmd.destination = U(work);
+    cmd.password = yy::Md5Hex(key);
+    const ExtractReport report = extractor_->Run(cmd, nullptr);
+    DeleteFileW(archivePath->c_str());
+    if (!report.ok) return false;
+  }
+  const auto read = [&](const wchar_t* name) { return ReadWholeFile(work + name).value_or(""); };
+  config_.dataText = Utf8FromGbk(read(L"data.ini"));
+  config_.guiTextRecords = Utf8FromGbk(Decipher(read(L"GUItext.ini"), kKeyGuiText).value_or(""));
+  const std::string components = Utf8FromGbk(Decipher(read(L"choosegment.ini"), kKeyComponents).value_or(""));
+  config_.components = ParseComponents(components);
+  const std::string exceptText = Utf8FromGbk(Decipher(read(L"Except.ini"), kKeyExcept).value_or(""));
+  config_.exceptions = ParseExceptions(exceptText);
+  config_.registryRecords = Utf8FromGbk(Decompress(read(L"SHAREG.db")).value_or(""));
+  config_.pluginSettings = read(L"SHADLL_s.ini");
+  const std::string libraries = read(L"SHADLL.db");
+  config_.pluginLibraries =
+      libraries.rfind("DLLname", 0) == 0 || libraries.empty() ? libraries : Decompress(libraries).value_or("");
+  config_.varData = read(L"var_data.ini");
+  config_.variableIni = read(L"variable.ini");
+  const wchar_t* pictures[4] = {L"界面图片.jpg", L"界面小图片.jpg", L"界面大图片.jpg", L"界面安装时图像.jpg"};
+  for (int i = 0; i < 4; ++i) config_.pictures[i] = read(pictures[i]);
+  config_.uninstallIcon = read(L"卸载程序图标.ico");
+  config_.setupIcon = read(L"setup.ico");
+  config_.data = IniText(config_.dataText);
+  if (!choice_.test) RemoveTree(work.substr(0, work.size() - 1));
+  return !config_.dataText.empty();
+}
+
+bool SetupEngine::StagePayload(const ByteSource& package) {
+  // The payload is always staged into the private folder: the extractor looks for the archive
+  // signature near the start of its file, and the engine image before the payload can be larger
+  // than that. The unpacking box shows for packages of at least N MiB.
+  const auto span = FindBlockForward(package, Marker::kPayloadStart, Marker::kPayloadEnd);
+  if (!span) {
+    ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
+    return false;
+  }
+  const std::string packMode = config_.Setting("安装包封装模式");
+  const std::string n = packMode.substr(0, packMode.find('-'));
+  const bool box = !n.empty() && package.Size() >= uint64_t(std::strtoull(n.c_str(), nullptr, 10)) * 1048576u;
+  if (box) ui_.ShowUnpacking(true);
+  const std::wstring staged = private_->path() + L"payload.7zsha";
+  HANDLE h = CreateFileW(staged.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = h != INVALID_HANDLE_VALUE;
+  if (ok) {
+    ok = CopySpan(package, span->startMarker, span->content + span->contentSize - span->startMarker,
+                  [&](const void* p, size_t size) {
+                    DWORD written = 0;
+                    return WriteFile(h, p, DWORD(size), &written, nullptr) && written == size;
+                  },
+                  [&](int percent) {
+                    if (box) ui_.SetUnpackingPercent(percent);
+                    ui_.PumpMessages();
+                  });
+    CloseHandle(h);
+  }
+  if (box) ui_.ShowUnpacking(false);
+  if (!ok) {
+    ui_.ShowMessage("无法展开安装数据。", "运行失败", "error");
+    return false;
+  }
+  payloadFile_ = staged;
+  payloadOffset_ = span->content - span->startMarker;  // 19
+  return true;
+}
+
+bool SetupEngine::PrepareVolumes() {
+  const int count = std::atoi(config_.Setting("压缩分卷数").c_str());
+  if (count <= 0) return true;
+  const std::string listText = config_.Setting("压缩分卷文件名");
+  std::vector<std::string> names;
+  if (!listText.empty()) {
+    names = SplitList(listText, "+");
+  } else {
+    for (int i = 1; i <= count; ++i) {
+      char ext[8];
+      std::snprintf(ext, sizeof ext, ".%03d", i);
+      names.push_back(config_.Setting("傻子软件名称") + ext);
+    }
+  }
+  bool numbered = true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::wstring path = ownFolder_ + L"\\" + W(names[i]);
+    if (!FileExists(path)) {
+      ui_.ShowMessage("缺少分卷文件:" + U(ownFolder_) + "\\" + names[i], "运行失败", "error");
+      return false;
+    }
+    char ext[8];
+    std::snprintf(ext, sizeof ext, ".%03zu", i + 1);
+    if (names[i].size() < 4 || names[i].substr(names[i].size() - 4) != ext) numbered = false;
+  }
+  if (names.size() > 1 && !numbered) {
+    // Joined here rather than through a shell command: no command line is built from the names.
+    ui_.ShowUnpacking(true);
+    ui_.SetUnpackingPercent(0);
+    std::string joined;
+    for (const std::string& name : names) joined += ReadWholeFile(ownFolder_ + L"\\" + W(name)).value_or("");
+    const auto path = private_->WriteNew(L"datas.7z", joined);
+    ui_.ShowUnpacking(false);
+    if (!path) return false;
+    payloadFile_ = *path;
+  } else {
+    payloadFile_ = ownFolder_ + L"\\" + W(names[0]);
+  }
+  payloadOffset_ = 0;
+  return true;
+}
+
+Variables SetupEngine::BuiltInVariables() const {
+  const IniText& d = config_.data;
+  std::string programFiles = Env(L"ProgramFiles");
+  const std::string programFilesX86 = programFiles;
+  const size_t x86 = programFiles.find(" (x86)");
+  if (x86 != std::string::npos) programFiles.erase(x86, 6);
+  std::string windows = KnownFolder(CSIDL_WINDOWS);
+  std::string profile = Env(L"userprofile");
+  std::string quickLaunch = profile + (OsVersionTimesTen() >= 60
+                                           ? "\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch"
+                                           : "\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch");
+  std::string myDocuments;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                    KEY_READ, &key) == ERROR_SUCCESS) {
+    wchar_t buf[MAX_PATH] = {};
+    DWORD size = sizeof buf - sizeof(wchar_t), type = 0;
+    if (RegQueryValueExW(key, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS &&
+        type == REG_SZ)
+      myDocuments = U(buf);
+    RegCloseKey(key);
+  }
+  const std::string name = d.Get(kSetupSection, "傻子软件名称");
+  return {
+      {"%ProductName%", name},
+      {"%Version%", d.Get(kSetupSection, "软件版本")},
+      {"%CompanyCopyright%", d.Get(kSetupSection, "公司名称")},
+      {"%MainExe%", d.Get(kSetupSection, "包内的程序名")},
+      {"%ProgramFiles%", programFiles},
+      {"%ProgramFiles_x86%", programFilesX86},
+      {"%TempDir%", U(TempFolder().substr(0, TempFolder().size() - 1))},
+      {"%WindowsDir%", windows},
+      {"%System32%", windows + "\\System32"},
+      {"%SysWoW64%", windows + "\\SysWoW64"},
+      {"%FONTS%", windows + "\\Fonts"},
+      {"%MenuDir%", KnownFolder(CSIDL_PROGRAMS)},
+      {"%Desktop%", KnownFolder(CSIDL_DESKTOPDIRECTORY)},
+      {"%MyDocument%", myDocuments},
+      {"%QuickLaunch%", quickLaunch},
+      {"%UserProfile%", profile},
+      {"%AppData%", KnownFolder(CSIDL_APPDATA)},
+      {"%LastInPath%", ReadUninstallLocation(name)},
+  };
+}
+
+void SetupEngine::SubstituteVariables() {
+  Variables vars = BuiltInVariables();
+  for (auto& v : ReadUserVariables(IniText(Utf8FromGbk(config_.variableIni)))) vars.push_back(v);
+  config_.variables = vars;
+  config_.dataText = Substitute(config_.dataText, vars);
+  config_.data = IniText(config_.dataText);
+  config_.guiTextRecords = Substitute(config_.guiTextRecords, vars);
+  // Registry scripts need each backslash of a value doubled: SXG(variable).
+  Variables regVars = vars;
+  for (const auto& [name, value] : vars) regVars.emplace_back("SXG(" + name + ")", ReplaceAll(value, "\\", "\\\\"));
+  config_.registryRecords = Substitute(config_.registryRecords, regVars);
+  for (Component& c : config_.components)
+    for (auto* lines : {&c.install, &c.unzip, &c.finish, &c.describe})
+      for (std::string& line : *lines) line = Substitute(line, vars);
+  for (ExceptGroup& g : config_.exceptions) {
+    g.folder = Substitute(g.folder, vars);
+    for (std::string& item : g.items) item = Substitute(item, vars);
+  }
+}
+
+std::string SetupEngine::DefaultInstallPath() const {
+  const std::string name = config_.Setting("傻子软件名称");
+  const std::string preferEarlier = config_.Setting("选择框_优先二次路径");
+  if (preferEarlier == kTrue || preferEarlier.empty()) {
+    const std::string earlier = ReadUninstallLocation(name);
+    if (!earlier.empty()) return earlier;
+  }
+  return ExpandGetReg(config_.Setting("安装位置"));
+}
+
+}  // namespace installer

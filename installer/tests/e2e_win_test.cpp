@@ -1,0 +1,296 @@
+// The installer under Wine, from packages the package builder made for this test run
+// (fixture installer_e2e_packages): silent installs as separate processes, and the engine
+// driven in-process with a recording UI for the password box, test mode, refused paths and
+// plug-ins.
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "base/text.h"
+#include "installer/package_format.h"
+#include "installer/plugins_win.h"
+#include "installer/setup_engine_win.h"
+#include "installer/win_util_win.h"
+
+namespace installer {
+namespace {
+
+std::wstring DataDir() {
+  std::wstring d = L"Z:" + W(INSTALLER_E2E_DATA);
+  for (wchar_t& c : d)
+    if (c == L'/') c = L'\\';
+  return d;
+}
+
+const std::wstring kProduct = L"鹬鹬-商家版";
+const std::wstring kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\鹬鹬-商家版";
+
+std::optional<DWORD> RunSetup(const std::wstring& package, const std::wstring& args, DWORD timeoutMs = 180000) {
+  return RunProcess(package, L"\"" + package + L"\" " + args, false, true, timeoutMs, nullptr);
+}
+
+// Relative path -> "D" for a folder, "F" + bytes for a file.
+void Walk(const std::wstring& root, const std::wstring& rel, std::map<std::wstring, std::string>* out) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((root + rel + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring child = rel + L"\\" + name;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      (*out)[child] = "D";
+      Walk(root, child, out);
+    } else {
+      (*out)[child] = "F" + ReadWholeFile(root + child).value_or("<unreadable>");
+    }
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+std::wstring Folder(int csidl) {
+  wchar_t buf[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf);
+  return buf;
+}
+
+std::wstring LinkTarget(const std::wstring& link) {
+  IShellLinkW* sl = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&sl))))
+    return L"<no shell link>";
+  IPersistFile* pf = nullptr;
+  std::wstring target = L"<unreadable>";
+  if (SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf)))) {
+    if (SUCCEEDED(pf->Load(link.c_str(), STGM_READ))) {
+      wchar_t buf[MAX_PATH] = {};
+      if (SUCCEEDED(sl->GetPath(buf, MAX_PATH, nullptr, SLGP_RAWPATH))) target = buf;
+    }
+    pf->Release();
+  }
+  sl->Release();
+  return target;
+}
+
+std::wstring RegString(HKEY root, const std::wstring& key, const wchar_t* value) {
+  wchar_t buf[1024] = {};
+  DWORD size = sizeof buf - sizeof(wchar_t);
+  if (RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buf, &size) != ERROR_SUCCESS) return L"<missing>";
+  return buf;
+}
+
+void CleanUp(const std::wstring& installPath) {
+  RemoveTree(installPath);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey.c_str());
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\鹬鹬");
+  DeleteFileW((Folder(CSIDL_DESKTOPDIRECTORY) + L"\\鹬鹬-商家版.lnk").c_str());
+  RemoveTree(Folder(CSIDL_PROGRAMS) + L"\\鹬鹬-商家版");
+}
+
+class RecordingUi : public EngineUi {
+ public:
+  std::optional<std::string> password;
+  int passwordAsked = 0, finishShown = 0;
+  std::vector<std::string> messages, log;
+  std::optional<std::string> AskPassword(const std::string&) override {
+    ++passwordAsked;
+    return password;
+  }
+  void ShowMessage(const std::string& text, const std::string&, const std::string&) override { messages.push_back(text); }
+  void ShowFinishPage() override { ++finishShown; }
+  void Log(const std::string& line) override { log.push_back(line); }
+};
+
+class InstallerE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  EngineResources resources{GetModuleHandleW(nullptr)};
+};
+
+TEST_F(InstallerE2E, SilentInstallPutsEverythingInPlace) {
+  const std::wstring path = L"C:\\安装 测试";
+  CleanUp(path);
+  const auto rc = RunSetup(DataDir() + L"\\pkg-plain.exe", L"-hp -hideend -path=\"C:\\安装 测试\"");
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0u);
+
+  // Every payload item, byte-identical (Chinese names, nested and empty folders, empty files).
+  std::map<std::wstring, std::string> payload, installed;
+  Walk(DataDir() + L"\\payload", L"", &payload);
+  Walk(path, L"", &installed);
+  ASSERT_GE(payload.size(), 40u);
+  for (const auto& [rel, content] : payload) {
+    ASSERT_TRUE(installed.count(rel)) << U(rel);
+    EXPECT_TRUE(installed[rel] == content) << U(rel);
+  }
+  // Shortcuts: desktop and start menu (checked by default), not quick launch (unchecked).
+  const std::wstring mainExe = path + L"\\bin\\鹬鹬-商家版.exe";
+  EXPECT_EQ(U(LinkTarget(Folder(CSIDL_DESKTOPDIRECTORY) + L"\\鹬鹬-商家版.lnk")), U(mainExe));
+  EXPECT_EQ(U(LinkTarget(Folder(CSIDL_PROGRAMS) + L"\\鹬鹬-商家版\\鹬鹬-商家版.lnk")), U(mainExe));
+  EXPECT_EQ(U(LinkTarget(Folder(CSIDL_PROGRAMS) + L"\\鹬鹬-商家版\\卸载鹬鹬-商家版.lnk")), U(path + L"\\uninst.exe"));
+  // The Uninstall key with its six values.
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon")), U(mainExe));
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName")), "鹬鹬-商家版 1.0.0");
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion")), "1.0.0");
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString")), U(path + L"\\uninst.exe"));
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation")), U(path));
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher")), "鹬鹬网络科技");
+  // The product's own registry entries, with the install path substituted.
+  EXPECT_EQ(U(RegString(HKEY_CURRENT_USER, L"Software\\鹬鹬\\商家版", L"InstallDir")), U(path));
+  // uninst.exe is the launcher; uninst.dat the bare engine with its blocks, ending in "sha-2".
+  EXPECT_EQ(ReadWholeFile(path + L"\\uninst.exe"), ResourceBytes(GetModuleHandleW(nullptr), L"UNINST_DAT", MAKEINTRESOURCEW(100)));
+  const auto dat = ReadWholeFile(path + L"\\uninst.dat");
+  const auto engine = ReadWholeFile(L"setup-engine.exe");
+  ASSERT_TRUE(dat && engine);
+  EXPECT_EQ(dat->substr(0, engine->size()), *engine);
+  MemorySource src(*dat);
+  const auto first = FindBlockForward(src, Marker::kUninstDatStart, Marker::kUninstDatEnd);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->gap, engine->size());
+  const auto mode = FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd);
+  ASSERT_TRUE(mode);
+  EXPECT_EQ(mode->content + mode->contentSize + MarkerText(Marker::kModeEnd).size() + 1, dat->size());
+  EXPECT_EQ(ReadSpan(src, mode->content, mode->contentSize), "sha-2");
+  const auto ini = FindBlockForward(src, Marker::kUninstIniStart, Marker::kUninstIniEnd);
+  ASSERT_TRUE(ini);
+  const std::string iniText = yy::GbkToUtf8Lossy(*ReadSpan(src, ini->content, ini->contentSize));
+  const std::string files = FindRecord(iniText, "卸载路径").value_or("");
+  EXPECT_NE(files.find(U(mainExe) + "\r\n"), std::string::npos);
+  EXPECT_NE(files.find(U(path) + "\\uninst.dat\r\n"), std::string::npos);
+  EXPECT_NE(FindRecord(iniText, "卸载注册表").value_or("").find("HKEY_CURRENT_USER\\Software\\鹬鹬\\商家版\\InstallDir"),
+            std::string::npos);
+  EXPECT_NE(iniText.find("卸载路径=" + U(path)), std::string::npos);
+  CleanUp(path);
+}
+
+TEST_F(InstallerE2E, UnsafeInstallPathsAreRefused) {
+  // From the command line (a separate process, background mode: a failure exit code) ...
+  for (const std::wstring arg : {L"-path=C:\\a&b", L"-path=C:\\百分%号", L"-path=C:\\"}) {
+    const auto rc = RunSetup(DataDir() + L"\\pkg-plain.exe", L"-hp -hideend \"" + arg + L"\"", 30000);
+    ASSERT_TRUE(rc);
+    EXPECT_NE(*rc, 0u) << U(arg);
+  }
+  EXPECT_FALSE(FolderExists(L"C:\\a&b"));
+  // ... and from the wizard's path box.
+  for (const char* bad : {"C:\\引号\"目录", "C:\\和&目录", "C:\\a|b", "C:\\x\\..\\y"}) {
+    RecordingUi ui;
+    SetupEngine engine(ui, resources);
+    ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L""), SetupEngine::StartResult::kInstaller);
+    PageChoices choices;
+    choices.installPath = bad;
+    EXPECT_EQ(engine.Install(choices), InstallOutcome::kStayOnPage) << bad;
+    EXPECT_EQ(ui.messages.size(), 1u) << bad;
+    EXPECT_FALSE(FolderExists(W(bad))) << bad;
+  }
+}
+
+TEST(PackageFile, SizeZeroIsRetriedBoundedAndOpenedSharedOnceWritten) {
+  const std::wstring file = TempFolder() + L"yy-size-zero-test.bin";
+  DeleteFileW(file.c_str());
+  ASSERT_TRUE(WriteNewFile(file, ""));
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(FileSource::Open(file, 3), nullptr);  // still empty after three tries: gives up
+  EXPECT_GE(GetTickCount64() - start, 250u);
+  // A writer that still holds the file open and fills it while we wait.
+  HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  HANDLE thread = CreateThread(nullptr, 0, [](void* h) -> DWORD {
+    Sleep(150);
+    DWORD n = 0;
+    WriteFile(static_cast<HANDLE>(h), "data", 4, &n, nullptr);
+    return 0;
+  }, writer, 0, nullptr);
+  auto src = FileSource::Open(file, 50);
+  ASSERT_NE(src, nullptr);
+  EXPECT_EQ(src->Size(), 4u);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(writer);
+  src.reset();
+  DeleteFileW(file.c_str());
+}
+
+TEST_F(InstallerE2E, FailedExtractionIsReportedNotClaimedAsSuccess) {
+  const std::wstring path = L"C:\\损坏 测试";
+  CleanUp(path);
+  const auto rc = RunSetup(DataDir() + L"\\pkg-damaged.exe", L"-hp -hideend -path=\"" + path + L"\"", 120000);
+  ASSERT_TRUE(rc);
+  EXPECT_NE(*rc, 0u);
+  EXPECT_FALSE(FileExists(Folder(CSIDL_DESKTOPDIRECTORY) + L"\\鹬鹬-商家版.lnk"));
+  EXPECT_EQ(U(RegString(HKEY_CURRENT_USER, L"Software\\鹬鹬\\商家版", L"InstallDir")), "<missing>");
+  // What was written can still be removed: the uninstaller is there.
+  EXPECT_TRUE(FileExists(path + L"\\uninst.dat"));
+  CleanUp(path);
+}
+
+TEST_F(InstallerE2E, InstallPasswordIsChecked) {
+  const std::wstring path = L"C:\\密码 测试";
+  CleanUp(path);
+  {
+    RecordingUi ui;
+    ui.password = "错误密码";
+    SetupEngine engine(ui, resources);
+    ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-password.exe", L"-path=\"" + path + L"\""),
+              SetupEngine::StartResult::kInstaller);
+    EXPECT_EQ(engine.Install(PageChoices{}), InstallOutcome::kStayOnPage);
+    EXPECT_EQ(ui.passwordAsked, 1);
+    EXPECT_FALSE(FolderExists(path));
+  }
+  {
+    RecordingUi ui;
+    ui.password = "正确密码";
+    SetupEngine engine(ui, resources);
+    ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-password.exe", L"-hideend -path=\"" + path + L"\""),
+              SetupEngine::StartResult::kInstaller);
+    EXPECT_EQ(engine.Install(PageChoices{}), InstallOutcome::kInstalled);
+    EXPECT_TRUE(FileExists(path + L"\\skinsaler\\图片\\随机 数据.bin"));
+  }
+  CleanUp(path);
+}
+
+TEST_F(InstallerE2E, TestModeShowsTheFinishPageAndInstallsNothing) {
+  RecordingUi ui;
+  SetupEngine engine(ui, resources);
+  ASSERT_EQ(engine.StartUp(DataDir() + L"\\testmode\\setup.exe", L"test"), SetupEngine::StartResult::kInstaller);
+  EXPECT_TRUE(engine.testMode());
+  EXPECT_EQ(engine.config().Setting("傻子软件名称"), "鹬鹬-商家版");
+  EXPECT_NE(engine.config().Licence().find("软件许可协议"), std::string::npos);
+  EXPECT_EQ(engine.config().GuiText("欢迎标题"), "欢迎使用“鹬鹬-商家版”安装向导");
+  PageChoices choices;
+  choices.installPath = "C:\\测试模式";
+  EXPECT_EQ(engine.Install(choices), InstallOutcome::kInstalled);
+  EXPECT_EQ(ui.finishShown, 1);
+  EXPECT_FALSE(FolderExists(L"C:\\测试模式"));
+  EXPECT_TRUE(FileExists(DataDir() + L"\\testmode\\data.ini"));  // its own folder is never deleted
+}
+
+TEST_F(InstallerE2E, PluginGetsItsParametersAndNotificationsAndCanVeto) {
+  const std::wstring log = L"C:\\yy-plugin-log.txt", path = L"C:\\插件 测试";
+  DeleteFileW(log.c_str());
+  CleanUp(path);
+  {
+    RecordingUi ui;
+    SetupEngine engine(ui, resources);
+    ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plugin.exe", L"-hp -path=\"" + path + L"\""),
+              SetupEngine::StartResult::kInstaller);
+    EXPECT_EQ(engine.plugins().loadedCount(), 1u);
+    EXPECT_TRUE(engine.plugins().Vetoes(kMsgNextOrBack, {2, 1}));
+    EXPECT_TRUE(engine.plugins().Vetoes(kMsgCancelAsked, {1}));
+    EXPECT_FALSE(engine.plugins().Vetoes(kMsgCancelAsked, {0}));
+    EXPECT_FALSE(engine.plugins().Vetoes(kMsgPageChanged, {3}));
+    EXPECT_EQ(engine.Install(PageChoices{}), InstallOutcome::kInstalled);
+  }
+  const std::string text = ReadWholeFile(log).value_or("");
+  EXPECT_EQ(yy::GbkToUtf8Lossy(text),
+            "entry 42 中文参数\nmsg 1002 2 1\nmsg 1003 1 0\nmsg 1003 0 0\nmsg 1001 3 0\nmsg 1005 0 0\n");
+  DeleteFileW(log.c_str());
+  CleanUp(path);
+}
+
+}  // namespace
+}  // namespace installer

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "installer/package_format.h"
+
+namespace installer {
+namespace {
+
+std::string Package(std::string prefix) {
+  prefix += EncodeBlock(Marker::kModeStart, Marker::kModeEnd, kModeInstaller);
+  prefix += EncodeBlock(Marker::kPayloadStart, Marker::kPayloadEnd, "PAYLOAD-BYTES");
+  prefix += EncodeBlock(Marker::kConfigStart, Marker::kConfigEnd, "CONFIG");
+  return prefix;
+}
+
+TEST(Blocks, RoundTripAcrossEveryWindowBoundary) {
+  const std::string engine(300, 'E');
+  const std::string file = Package(engine);
+  // Every window size from tiny to larger than the file: markers straddle every boundary.
+  for (size_t window = 1; window < file.size() + 8; ++window) {
+    MemorySource src(file);
+    const auto mode = FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd, window);
+    ASSERT_TRUE(mode) << window;
+    EXPECT_EQ(*ReadSpan(src, mode->content, mode->contentSize), "sha-1");
+    EXPECT_EQ(mode->gap, engine.size());
+    const auto payload = FindBlockForward(src, Marker::kPayloadStart, Marker::kPayloadEnd, window);
+    ASSERT_TRUE(payload) << window;
+    EXPECT_EQ(*ReadSpan(src, payload->content, payload->contentSize), "PAYLOAD-BYTES");
+    const auto config = FindBlockBackward(src, Marker::kConfigStart, Marker::kConfigEnd, window);
+    ASSERT_TRUE(config) << window;
+    EXPECT_EQ(*ReadSpan(src, config->content, config->contentSize), "CONFIG");
+  }
+}
+
+TEST(Blocks, MarkerTextInsideThePrefixIsNotABlock) {
+  // An engine image that mentions the marker texts (without the separator, or split) is skipped.
+  std::string engine = "code " + MarkerText(Marker::kModeStart) + " more " + MarkerText(Marker::kPayloadStart) +
+                       "\x02" + MarkerText(Marker::kConfigEnd) + "\x00 tail";
+  const std::string file = Package(engine);
+  MemorySource src(file);
+  const auto mode = FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd, 7);
+  ASSERT_TRUE(mode);
+  EXPECT_EQ(mode->gap, engine.size());
+  EXPECT_EQ(*ReadSpan(src, mode->content, mode->contentSize), "sha-1");
+}
+
+TEST(Blocks, MissingOrTruncatedBlocksAreNotFound) {
+  MemorySource empty("");
+  EXPECT_FALSE(FindBlockForward(empty, Marker::kModeStart, Marker::kModeEnd));
+  EXPECT_FALSE(FindBlockBackward(empty, Marker::kConfigStart, Marker::kConfigEnd));
+  const std::string file = Package("E");
+  for (size_t cut = 0; cut < file.size(); ++cut) {
+    MemorySource src(std::string_view(file).substr(0, cut));
+    // A cut file never yields a block with content past its end.
+    if (auto c = FindBlockBackward(src, Marker::kConfigStart, Marker::kConfigEnd, 5)) {
+      EXPECT_LE(c->content + c->contentSize, cut);
+    }
+  }
+}
+
+TEST(Blocks, MarkersAreGbkTexts) {
+  EXPECT_EQ(MarkerText(Marker::kModeStart), "SHA-mark=\xC5\xE4\xD6\xC3\xB0\xFC" "A");
+  EXPECT_EQ(MarkerText(Marker::kConfigEnd), "SHA-mark=\xC5\xE4\xD6\xC3\xB0\xFCsB");
+  EXPECT_EQ(MarkerText(Marker::kPayloadStart).size() + 1, 19u);  // the staged archive starts at 19
+  EXPECT_EQ(MarkerText(Marker::kUninstIniStart), "uninst_iniA");
+}
+
+TEST(Blocks, CopySpanStreamsInWindowsWithProgress) {
+  const std::string file = Package(std::string(1000, 'x'));
+  MemorySource src(file);
+  std::string copied;
+  int last = -1;
+  ASSERT_TRUE(CopySpan(src, 10, 900, [&](const void* p, size_t n) { copied.append(static_cast<const char*>(p), n); return true; },
+                       [&](int pct) { EXPECT_GE(pct, last); last = pct; }, 64));
+  EXPECT_EQ(copied, file.substr(10, 900));
+  EXPECT_FALSE(CopySpan(src, 10, file.size(), [](const void*, size_t) { return true; }, nullptr));
+}
+
+TEST(Signature, RepairRule) {
+  std::string good(reinterpret_cast<const char*>(kSevenZipHeader), 8);
+  good += "rest";
+  EXPECT_FALSE(SignatureNeedsRepair(good));
+  EXPECT_FALSE(SignatureNeedsRepair("X" + good));
+  std::string damaged = good;
+  DamageSignature(damaged);
+  EXPECT_TRUE(SignatureNeedsRepair(damaged));
+  EXPECT_TRUE(SignatureNeedsRepair(""));
+}
+
+TEST(Records, FindReplaceAppendAndSuffixNames) {
+  std::string data = "[ini]\r\nkey=value\r\n";
+  WriteRecord(data, "REGpath1", "HKEY_CURRENT_USER\\A");
+  WriteRecord(data, "path1", "other");
+  WriteRecord(data, "REGpath11", "eleven");
+  EXPECT_EQ(FindRecord(data, "path1"), "other");
+  EXPECT_EQ(FindRecord(data, "REGpath1"), "HKEY_CURRENT_USER\\A");
+  EXPECT_EQ(FindRecord(data, "REGpath11"), "eleven");
+  EXPECT_EQ(FindRecord(data, "ath1"), std::nullopt);
+  WriteRecord(data, "REGpath1", "multi\r\nline\x01value");
+  EXPECT_EQ(FindRecord(data, "REGpath1"), "multi\r\nline\x01value");
+  EXPECT_EQ(FindRecord(data, "REGpath11"), "eleven");
+  WriteRecord(data, "empty", "");
+  EXPECT_NE(data.find(kEmptyValueFiller), std::string::npos);
+  EXPECT_EQ(FindRecord(data, "empty"), "");
+  EXPECT_EQ(FindRecord(data, "missing"), std::nullopt);
+}
+
+TEST(Records, WritabilityRules) {
+  EXPECT_TRUE(RecordWritable("num", "3"));
+  EXPECT_FALSE(RecordWritable("num", "3numend"));
+  EXPECT_FALSE(RecordWritable("", "x"));
+  EXPECT_FALSE(RecordWritable("a\x01", "x"));
+  EXPECT_FALSE(RecordWritable("a", kEmptyValueFiller));
+}
+
+}  // namespace
+}  // namespace installer

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the installer packages the Wine tests install, with the package builder:
+#   make_e2e_packages.sh BUILDER ENGINE PLUGIN_DLL PRODUCT_SRC OUT_DIR WINEPREFIX WINE_RUN
+# OUT_DIR/payload        the tree to install (Chinese names, nested folders, empty files)
+# OUT_DIR/pkg-plain.exe  the product configuration; OUT_DIR/testmode/ its configuration files
+# OUT_DIR/pkg-password.exe  with the install password 正确密码
+# OUT_DIR/pkg-plugin.exe    with the test plug-in
+# OUT_DIR/pkg-damaged.exe   pkg-plain with damaged payload data
+set -euo pipefail
+builder=$1 engine=$2 plugin=$3 product=$4 out=$5 prefix=$6 winerun=$7
+rm -rf "$out"
+mkdir -p "$out/payload/bin/深/层/目录" "$out/payload/skinsaler/图片" "$out/payload/空目录"
+p=$out/payload
+printf 'MZ 主程序' > "$p/bin/鹬鹬-商家版.exe"
+: > "$p/bin/深/层/目录/空文件.txt"
+: > "$p/bin/empty.dat"
+head -c 1500000 /dev/urandom > "$p/skinsaler/图片/随机 数据.bin"
+for i in $(seq 1 30); do printf '<Window name="%s">布局 %s</Window>\n' "$i" "$i" > "$p/skinsaler/layout$i.xml"; done
+# A real sound and a real library: 7-Zip would pick filters of its own for them (Delta, BCJ).
+cp "$(dirname "$engine")/2.wav" "$p/bin/2.wav"
+cp "$plugin" "$p/bin/plugin.dll"
+
+"$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-plain.exe" --keep-config "$out/testmode"
+"$builder" --engine "$engine" --payload "$p" --product "$product" --out "$out/pkg-password.exe" --install-password 正确密码
+# A package whose payload data is damaged in the middle (the archive still opens).
+start=$(grep -m1 -obUa 'SHA-mark=7zipdataA' "$out/pkg-plain.exe" | cut -d: -f1)
+end=$(grep -m1 -obUa 'SHA-mark=7zipdataB' "$out/pkg-plain.exe" | cut -d: -f1)
+cp "$out/pkg-plain.exe" "$out/pkg-damaged.exe"
+head -c 64 /dev/urandom | dd of="$out/pkg-damaged.exe" bs=1 seek=$(((start + end) / 2)) conv=notrunc status=none
+cp -r "$product" "$out/product-plugin"
+cp "$plugin" "$out/product-plugin/test-plugin.dll"
+cat > "$out/product-plugin/plugins.ini" <<'INI'
+[test]
+file=test-plugin.dll
+phase=2
+function=PluginEntry
+param1=log|文本型|C:\yy-plugin-log.txt
+param2=number|整数型|42
+param3=text|文本型|中文参数
+INI
+"$builder" --engine "$engine" --payload "$p" --product "$out/product-plugin" --out "$out/pkg-plugin.exe"
+
+# Wine links the desktop to the Unix home folder: make it a folder of the prefix, so that the
+# tests' desktop shortcuts stay inside the prefix.
+WINEPREFIX=$prefix "$winerun" cmd /c ver >/dev/null 2>&1 || true
+for d in "$prefix"/drive_c/users/*/Desktop; do
+  if [ -L "$d" ]; then rm "$d" && mkdir "$d"; fi
+done
+echo "packages in $out"
