@@ -54,9 +54,9 @@ TEST(UninstallRules, RegistryLines) {
     bool wholeKey;
   };
   const Case cases[] = {
-      {"HKEY_CURRENT_USER\\Software\\鹬鹬\\Settings\\Volume", true, 3, "Software\\鹬鹬\\Settings", "Volume", false, 0, "", "", false},
+      {"HKEY_CURRENT_USER\\Software\\鹬鹬\\Settings\\Volume", true, 3, "Software\\鹬鹬\\Settings", "Volume", false},
       {"HKEY_CURRENT_USER\\Software\\鹬鹬\\Sub\\", true, 3, "Software\\鹬鹬\\Sub", "", true},
-      {"HKEY_LOCAL_MACHINE\\SOFTWARE\\鹬鹬\\v\r", true, 4, "SOFTWARE\\鹬鹬", "v", false, 0, "", "", false},
+      {"HKEY_LOCAL_MACHINE\\SOFTWARE\\鹬鹬\\v\r", true, 4, "SOFTWARE\\鹬鹬", "v", false},
       {"HKEY_CURRENT_USER\\Software\\", false, 0, "", "", false},   // first level
       {"HKEY_CURRENT_USER\\Software\\Value", false, 0, "", "", false},  // a value at the first level
       {"HKEY_CURRENT_USER\\", false, 0, "", "", false},             // a root
