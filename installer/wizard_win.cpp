@@ -399,7 +399,7 @@ class Wizard : public WizardWindow, public BasicUi {
       case kWelcomePage: ShowWindow(Item(kBackButton), SW_HIDE); break;
       case kLicencePage: {
         SetButton(kNextButton, "我接受(&I)", true,
-                  engine_->config().Setting("同意条款k") != kTrue ||
+                  engine_->config().Setting("同意条款k") == kTrue ||
                       SendMessageW(Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED);
         break;
       }
