@@ -132,7 +132,7 @@ class Wizard : public WizardWindow, public BasicUi {
     lf.lfWeight = FW_BOLD;
     lf.lfHeight = -14;
     bold_ = Keep(CreateFontIndirectW(&lf));
-    lf.lfHeight = -19;
+    lf.lfHeight = -17;
     heading_ = Keep(CreateFontIndirectW(&lf));
     white_ = Keep(CreateSolidBrush(kWhite));
     return true;
@@ -165,10 +165,14 @@ class Wizard : public WizardWindow, public BasicUi {
     HWND pic = Add(page, L"STATIC", 0, width_ - 150, 2, 147, 53, SS_BITMAP | SS_CENTERIMAGE);
     if (smallPicture_) SetStaticBitmap(pic, smallPicture_);
     Add(page, L"STATIC", 0, 0, kHeaderHeight, width_, 2, SS_ETCHEDHORZ);
+    // The company line: the name, then a rule up to the right edge.
+    Label(page, 10, 283, 120, 16, company_);
+    Add(page, L"STATIC", 0, 132, 291, width_ - 142, 2, SS_ETCHEDHORZ);
   }
   void BigPicture(int page) {
     HWND pic = Add(page, L"STATIC", 0, 0, 0, 164, 288, SS_BITMAP);
     if (bigPicture_) SetStaticBitmap(pic, bigPicture_);
+    Add(page, L"STATIC", 0, 0, 289, width_, 2, SS_ETCHEDHORZ);
   }
 
   void BuildPages() {
@@ -180,6 +184,7 @@ class Wizard : public WizardWindow, public BasicUi {
     smallPicture_ = Keep(BitmapFromPictureBytes(c.pictures[1], 147, 53));
     bigPicture_ = Keep(BitmapFromPictureBytes(c.pictures[0], 164, 288));
     const int textLeft = 180, textWidth = width_ - textLeft - 16;
+    company_ = ReplaceAll(Text("版权", "傻子公司版权所有"), "傻子公司版权所有", c.Setting("公司名称"));
 
     // Welcome.
     BigPicture(kWelcomePage);
@@ -259,9 +264,7 @@ class Wizard : public WizardWindow, public BasicUi {
       y += 26;
     }
 
-    // Shared: the company line and the buttons.
-    Label(-1, 10, 283, 120, 16, ReplaceAll(Text("版权", "傻子公司版权所有"), "傻子公司版权所有", c.Setting("公司名称")));
-    Add(-1, L"STATIC", 0, 132, 291, width_ - 142, 2, SS_ETCHEDHORZ);
+    // Shared: the buttons.
     Add(-1, L"BUTTON", kBackButton, 232, 301, 80, 24, BS_PUSHBUTTON | WS_TABSTOP, "上一步(&P)");
     Add(-1, L"BUTTON", kNextButton, 320, 301, 80, 24, BS_DEFPUSHBUTTON | WS_TABSTOP, "下一步(&N)");
     Add(-1, L"BUTTON", kCancelWizardButton, 407, 301, 80, 24, BS_PUSHBUTTON | WS_TABSTOP, "取消(&C)");
@@ -351,7 +354,15 @@ class Wizard : public WizardWindow, public BasicUi {
 
   void CreateUnpackingBox() {
     const int w = 257, h = 70;
-    unpack_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, L"STATIC", L"unpacking data: 0%", WS_POPUP | WS_BORDER,
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));  // busy
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = L"YYUnpackingBox";
+    RegisterClassExW(&wc);
+    unpack_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, wc.lpszClassName, L"unpacking data: 0%", WS_POPUP | WS_BORDER,
                               GetSystemMetrics(SM_CXSCREEN) / 2 - 129, GetSystemMetrics(SM_CYSCREEN) / 2 - 35, w, h,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     HWND icon = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON, 10, 11, 48, 48, unpack_, nullptr,
@@ -574,7 +585,7 @@ class Wizard : public WizardWindow, public BasicUi {
   std::vector<HTREEITEM> handles_;
   std::vector<FinishOption> finishOptions_;
   std::array<bool, kPageCount> visible_{};
-  std::string name_, version_, caption_;
+  std::string name_, version_, caption_, company_;
   int page_ = kWelcomePage, width_ = 0, listMode_ = 0, exitCode_ = 0;
   bool ended_ = false, installed_ = false, spaceHidden_ = false;
 };
