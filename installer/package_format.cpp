@@ -81,6 +81,17 @@ std::optional<uint64_t> SearchBackward(const ByteSource& file, std::string_view 
   return std::nullopt;
 }
 
+// The block whose start marker (with its separator, openSize bytes) is at start and whose end
+// marker is at end.
+BlockSpan SpanBetween(uint64_t start, size_t openSize, uint64_t end) {
+  BlockSpan span;
+  span.startMarker = start;
+  span.gap = start > 0 ? start - 1 : 0;
+  span.content = start + openSize;
+  span.contentSize = end - span.content;
+  return span;
+}
+
 }  // namespace
 
 const std::string& MarkerText(Marker marker) {
@@ -105,12 +116,7 @@ std::optional<BlockSpan> FindBlockForward(const ByteSource& file, Marker start, 
   if (!s) return std::nullopt;
   const auto e = SearchForward(file, close, *s + open.size(), window);
   if (!e) return std::nullopt;
-  BlockSpan span;
-  span.startMarker = *s;
-  span.gap = *s > 0 ? *s - 1 : 0;
-  span.content = *s + open.size();
-  span.contentSize = *e - span.content;
-  return span;
+  return SpanBetween(*s, open.size(), *e);
 }
 
 std::optional<BlockSpan> FindBlockBackward(const ByteSource& file, Marker start, Marker end, size_t window) {
@@ -118,13 +124,8 @@ std::optional<BlockSpan> FindBlockBackward(const ByteSource& file, Marker start,
   const auto e = SearchBackward(file, close, file.Size(), window);
   if (!e) return std::nullopt;
   const auto s = SearchBackward(file, open, *e, window);
-  if (!s) return std::nullopt;
-  BlockSpan span;
-  span.startMarker = *s;
-  span.gap = *s > 0 ? *s - 1 : 0;
-  span.content = *s + open.size();
-  span.contentSize = *e - span.content;
-  return span;
+  if (!s || *s + open.size() > *e) return std::nullopt;
+  return SpanBetween(*s, open.size(), *e);
 }
 
 std::optional<std::string> ReadSpan(const ByteSource& file, uint64_t offset, uint64_t size) {
@@ -158,8 +159,9 @@ std::string EncodeBlock(Marker start, Marker end, std::string_view content) {
 }
 
 bool SignatureNeedsRepair(std::string_view first) {
-  const std::string_view header(reinterpret_cast<const char*>(kSevenZipHeader), 8);
-  return first.substr(0, 8) != header && (first.size() < 9 || first.substr(1, 8) != header);
+  const std::string_view header(reinterpret_cast<const char*>(kSevenZipHeader), sizeof kSevenZipHeader);
+  return first.substr(0, header.size()) != header &&
+         (first.size() < header.size() + 1 || first.substr(1, header.size()) != header);
 }
 
 void DamageSignature(std::string& archive) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "installer/win_util_win.h"
+
 namespace {
 
 // Marks a worker folder as made by this launcher (the only kind it ever clears).
@@ -13,26 +15,6 @@ std::wstring ModulePath() {
   std::wstring buf(32768, L'\0');
   buf.resize(GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size())));
   return buf;
-}
-
-void RemoveTree(const std::wstring& path) {
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring child = path + L"\\" + name;
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        RemoveTree(child);
-      } else {
-        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(child.c_str());
-      }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryW(path.c_str());
 }
 
 std::wstring NameResource() {
@@ -71,7 +53,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const DWORD attributes = GetFileAttributesW(workerFolder.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
       GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
-    RemoveTree(workerFolder);
+    installer::RemoveTree(workerFolder);
   CreateDirectoryW((temp + L"Uninstall").c_str(), nullptr);
   // 2. The worker's data must be beside us.
   const std::wstring self = ModulePath();

@@ -25,13 +25,15 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f\n", b - a}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-[ -f pkg.exe ] || "$builder" --engine "$build/bin/setup-engine.exe" --payload payload --product "$root/installer/product" --out pkg.exe
+# The engine as it ships: without debug information.
+x86_64-w64-mingw32-objcopy --strip-debug "$build/bin/setup-engine.exe" engine.exe
+[ -f pkg.exe ] || "$builder" --engine engine.exe --payload payload --product "$root/installer/product" --out pkg.exe
 if [ -z "${SKIP_BUILDER:-}" ]; then
 echo "== builder vs 7zz a"
 ours=() ref=()
 for run in 1 2 3; do
   rm -f pkg.exe ref.7z
-  ours+=("$(t "$builder" --engine "$build/bin/setup-engine.exe" --payload payload --product "$root/installer/product" --out pkg.exe)")
+  ours+=("$(t "$builder" --engine engine.exe --payload payload --product "$root/installer/product" --out pkg.exe)")
   ref+=("$(cd payload && t 7zz a -t7z -m0=lzma -mx=5 -mf=off -ms=on -bd -y ../ref.7z bin lib)")
 done
 b=$(printf '%s\n' "${ours[@]}" | median); r=$(printf '%s\n' "${ref[@]}" | median)

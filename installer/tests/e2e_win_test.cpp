@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 
 #include "base/text.h"
 #include "installer/package_format.h"
@@ -133,6 +134,10 @@ TEST_F(InstallerE2E, SilentInstallPutsEverythingInPlace) {
   EXPECT_EQ(U(LinkTarget(Folder(CSIDL_DESKTOPDIRECTORY) + L"\\鹬鹬-商家版.lnk")), U(mainExe));
   EXPECT_EQ(U(LinkTarget(Folder(CSIDL_PROGRAMS) + L"\\鹬鹬-商家版\\鹬鹬-商家版.lnk")), U(mainExe));
   EXPECT_EQ(U(LinkTarget(Folder(CSIDL_PROGRAMS) + L"\\鹬鹬-商家版\\卸载鹬鹬-商家版.lnk")), U(path + L"\\uninst.exe"));
+  wchar_t profile[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"userprofile", profile, MAX_PATH);
+  EXPECT_FALSE(FileExists(std::wstring(profile) +
+                          L"\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\鹬鹬-商家版.lnk"));
   // The Uninstall key with its six values.
   EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon")), U(mainExe));
   EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName")), "鹬鹬-商家版 1.0.0");
@@ -199,17 +204,15 @@ TEST(PackageFile, SizeZeroIsRetriedBoundedAndOpenedSharedOnceWritten) {
   // A writer that still holds the file open and fills it while we wait.
   HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  HANDLE thread = CreateThread(nullptr, 0, [](void* h) -> DWORD {
+  std::thread thread([writer] {
     Sleep(150);
     DWORD n = 0;
-    WriteFile(static_cast<HANDLE>(h), "data", 4, &n, nullptr);
-    return 0;
-  }, writer, 0, nullptr);
+    WriteFile(writer, "data", 4, &n, nullptr);
+  });
   auto src = FileSource::Open(file, 50);
   ASSERT_NE(src, nullptr);
   EXPECT_EQ(src->Size(), 4u);
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
+  thread.join();
   CloseHandle(writer);
   src.reset();
   DeleteFileW(file.c_str());

@@ -76,8 +76,8 @@ TEST(Blocks, CopySpanStreamsInWindowsWithProgress) {
 }
 
 TEST(Signature, RepairRule) {
-  std::string good(reinterpret_cast<const char*>(kSevenZipHeader), 8);
-  good += "rest";
+  std::string good(reinterpret_cast<const char*>(kSevenZipHeader), 6);
+  good += std::string("\0\x04rest", 6);  // the version current 7-Zip writes
   EXPECT_FALSE(SignatureNeedsRepair(good));
   EXPECT_FALSE(SignatureNeedsRepair("X" + good));
   std::string damaged = good;
