@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "installer/config_codec.h"
 #include "installer/install_actions_win.h"
+#include "installer/picture_win.h"
 #include "installer/plugin_parts.h"
 #include "installer/plugins_win.h"
 #include "installer/win_util_win.h"
@@ -21,6 +22,10 @@ std::string Lower(std::string s) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
 }
+
+// The worker whose request routine plug-ins reach, and the only thread it serves.
+UninstallWorker* requestWorker = nullptr;
+DWORD requestThread = 0;
 
 // The client holds this mutex while it runs.
 constexpr wchar_t kClientMutex[] = L"dazedovad";
@@ -93,6 +98,7 @@ class UninstallWindow {
     for (HFONT f : {font_, bold_})
       if (f) DeleteObject(f);
     if (white_) DeleteObject(white_);
+    if (bitmap_) DeleteObject(bitmap_);
   }
 
   bool Create(const std::string& caption, const std::wstring& iconFile) {
@@ -130,6 +136,7 @@ class UninstallWindow {
     header_ = Add(L"STATIC", 0, 0, 0, width, 56, 0, SS_WHITERECT);
     Add(L"STATIC", kTitle, 16, 9, 330, 20, 0, SS_LEFT | SS_NOPREFIX);
     Add(L"STATIC", kSubtitle, 28, 31, 320, 18, 0, SS_LEFT | SS_NOPREFIX);
+    picture_ = Add(L"STATIC", 0, width - 147, 1, 147, 53, 0, SS_BITMAP | SS_CENTERIMAGE);
     Add(L"STATIC", 0, 0, 56, width, 2, 0, SS_ETCHEDHORZ);
     Add(L"STATIC", kIntro, 20, 70, width - 40, 34, 0, SS_LEFT | SS_NOPREFIX);
     Add(L"STATIC", kFolderLabel, 20, 111, 70, 20, 0, SS_LEFT);
@@ -177,6 +184,11 @@ class UninstallWindow {
     SetWindowTextW(Item(kStatus), w.c_str());
     const LRESULT at = SendMessageW(Item(kLogList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
     SendMessageW(Item(kLogList), LB_SETCURSEL, WPARAM(at), 0);
+  }
+  void SetPicture(HBITMAP bitmap) {
+    if (!bitmap) return;
+    bitmap_ = bitmap;
+    SendMessageW(picture_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
   }
   void SetProgress(int percent) { SendMessageW(Item(kProgress), PBM_SETPOS, WPARAM(percent), 0); }
   void SetText(int id, const std::string& text) { SetWindowTextW(Item(id), W(text).c_str()); }
@@ -233,6 +245,8 @@ class UninstallWindow {
   HWND hwnd_ = nullptr, header_ = nullptr;
   HFONT font_ = nullptr, bold_ = nullptr;
   HBRUSH white_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HWND picture_ = nullptr;
   std::vector<HWND> options_;
   bool closed_ = false;
 };
@@ -253,6 +267,8 @@ UninstallWorker::UninstallWorker(HINSTANCE instance, std::wstring dataFile, Work
     : instance_(instance), dataFile_(std::move(dataFile)), args_(std::move(args)) {}
 
 UninstallWorker::~UninstallWorker() {
+  if (requestWorker == this) requestWorker = nullptr;
+  if (requestWindow_) DestroyWindow(requestWindow_);
   window_.reset();
   if (data_) data_->plugins.reset();  // libraries unloaded before their folder goes
 }
@@ -263,6 +279,46 @@ void UninstallWorker::Log(const std::string& line) {
   log_.push_back(line);
   if (window_) window_->AddLog(line);
   if (data_ && data_->plugins) data_->plugins->OnLog(Gbk(line));
+  if (logSink_) logSink_(Gbk(line).c_str());
+}
+
+void UninstallWorker::CreateRequestWindow() {
+  requestWorker = this;
+  requestThread = GetCurrentThreadId();
+  const Data& d = *data_;
+  recordTexts_[0] = Gbk(d.product);
+  recordTexts_[1] = Gbk(d.version);
+  recordTexts_[2] = Gbk(d.company);
+  recordTexts_[3] = Gbk(args_.installFolder);
+  record_ = {window(), recordTexts_[0].c_str(), recordTexts_[1].c_str(), recordTexts_[2].c_str(), recordTexts_[3].c_str()};
+  const std::wstring title =
+      L"备用的传递消息x_" + std::to_wstring(reinterpret_cast<uintptr_t>(&UninstallWorker::Request));
+  requestWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                   instance_, nullptr);
+}
+
+intptr_t __stdcall UninstallWorker::Request(intptr_t request, intptr_t value, intptr_t) {
+  // Only plug-in code running on this process's window thread may drive the uninstall.
+  UninstallWorker* self = requestWorker;
+  if (!self || GetCurrentThreadId() != requestThread) return 0;
+  switch (request) {
+    case 2001: return reinterpret_cast<intptr_t>(&self->record_);
+    case 2002:
+      if (value) {
+        self->kept_.clear();
+        for (const std::string& item : SplitList(Utf8(reinterpret_cast<const char*>(value)), ","))
+          if (!item.empty()) self->kept_.push_back(item);
+        self->keptFromPlugin_ = true;
+      }
+      return 0;
+    case 2003: ShowWindow(self->window(), value == 1 ? SW_SHOW : SW_HIDE); return 0;
+    case 2010:
+      self->logSink_ = reinterpret_cast<LogSink>(value);
+      self->closeAtEnd_ = false;
+      self->Uninstall();
+      return 0;
+    default: return 0;
+  }
 }
 
 void UninstallWorker::Refuse(const std::string& reason) {
@@ -315,6 +371,8 @@ bool UninstallWorker::Start() {
   window_->SetText(kIntro, "这个向导将从你的计算机卸载“" + name + "”。 单击 [卸载] 开始解除安装程序。");
   window_->SetText(kFolderBox, args_.installFolder);
   window_->SetText(kCompany, d.company);
+  const std::string picture = FindRecord(d.skinGbk, Gbk("界面小图片")).value_or("");
+  if (picture != kEmptyValueFiller) window_->SetPicture(BitmapFromPictureBytes(picture, 147, 53));
   int y = d.options.top;
   for (size_t i = 0; i < d.options.options.size() && d.options.placed; ++i) {
     const UninstallOption& o = d.options.options[i];
@@ -331,6 +389,7 @@ bool UninstallWorker::Start() {
     return false;
   }
 
+  CreateRequestWindow();
   // Plug-in libraries of the uninstaller phase.
   d.privateFolder = PrivateFolder::Create();
   if (d.privateFolder) {
@@ -379,8 +438,9 @@ void UninstallWorker::Uninstall() {
   if (done_ || !window_ || window_->busy) return;
   Data& d = *data_;
   window_->busy = true;
-  // Step 1: the option boxes' scripts.
-  const std::vector<std::string> kept = KeptItems(d.options, window_->OptionStates());
+  // Step 1: the option boxes' scripts (unless a plug-in named the items to keep).
+  if (!keptFromPlugin_) kept_ = KeptItems(d.options, window_->OptionStates());
+  const std::vector<std::string> kept = kept_;
   // Step 2.
   if (d.plugins && d.plugins->Vetoes(2000, {1})) {
     window_->busy = false;
@@ -429,7 +489,7 @@ void UninstallWorker::Uninstall() {
   }
   if (d.plugins) d.plugins->Notify(2000, {2});
   // Step 8.
-  if (background_ || hideEnd_) window_->Close();
+  if ((background_ || hideEnd_) && closeAtEnd_) window_->Close();
 }
 
 void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
@@ -562,7 +622,7 @@ void UninstallWorker::RemoveFolders() {
     FindClose(h);
   }
   for (const std::wstring& f : order) {
-    if (IsKept(U(f), args_.installFolder, KeptItems(data_->options, window_->OptionStates()))) continue;
+    if (IsKept(U(f), args_.installFolder, kept_)) continue;
     if (RemoveDirectoryW(f.c_str())) Log("删除目录: " + U(f));
   }
 }

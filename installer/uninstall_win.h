@@ -32,6 +32,10 @@ class UninstallWorker {
   // The message loop until the window closes; returns the exit code.
   int Loop();
   bool refused() const { return refused_; }
+  // The request routine plug-in libraries of this process call (its address is in the title of
+  // the hidden window "备用的传递消息x_<address>"). Calls from other threads are refused (0).
+  static intptr_t __stdcall Request(intptr_t request, intptr_t value, intptr_t extra);
+  HWND requestWindow() const { return requestWindow_; }
   const std::vector<std::string>& log() const { return log_; }
   int failures() const { return failures_; }
 
@@ -43,7 +47,23 @@ class UninstallWorker {
   void RemoveEverything(const std::vector<std::string>& kept);
   void RemoveFolders();
 
+  using LogSink = void(__stdcall*)(const char* gbkLine);
+  struct PluginRecord {  // what request 2001 hands out
+    HWND window;
+    const char* name;
+    const char* version;
+    const char* company;
+    const char* folder;
+  };
+  void CreateRequestWindow();
+
   HINSTANCE instance_;
+  HWND requestWindow_ = nullptr;
+  PluginRecord record_{};
+  std::string recordTexts_[4];
+  std::vector<std::string> kept_;
+  bool keptFromPlugin_ = false, closeAtEnd_ = true;
+  LogSink logSink_ = nullptr;
   std::wstring dataFile_;
   WorkerArguments args_;
   std::unique_ptr<Data> data_;

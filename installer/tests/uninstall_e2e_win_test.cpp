@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <set>
+#include <thread>
 #include <string>
 
 #include "base/text.h"
@@ -144,6 +145,12 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 
 std::string G(const char* utf8) { return yy::Utf8ToGbkLossy(utf8); }
 
+std::wstring TextOf(HWND w) {
+  wchar_t buf[512] = {};
+  GetWindowTextW(w, buf, 512);
+  return buf;
+}
+
 class UninstallE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -243,13 +250,38 @@ TEST_F(UninstallE2E, WindowBeforeAndAfter) {
   SetForegroundWindow(w);
   yy::testkit::PumpMessages(300);
   EXPECT_FALSE(yy::testkit::SaveScreenshot(w, L"uninstall_window").empty());
-  // The option box is checked: the chat pictures stay.
+  // The request routine, found as a plug-in finds it: by the hidden window's title.
+  HWND requests = worker.requestWindow();
+  ASSERT_TRUE(requests);
+  const std::wstring title = TextOf(requests);
+  ASSERT_EQ(title.rfind(L"备用的传递消息x_", 0), 0u);
+  using RequestFn = intptr_t(__stdcall*)(intptr_t, intptr_t, intptr_t);
+  const auto request = reinterpret_cast<RequestFn>(static_cast<uintptr_t>(std::stoull(title.substr(9))));
+  struct Record {
+    HWND window;
+    const char* name;
+    const char* version;
+    const char* company;
+    const char* folder;
+  };
+  const auto* record = reinterpret_cast<const Record*>(request(2001, 0, 0));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->window, w);
+  EXPECT_EQ(std::string(record->name), G("鹬鹬-商家版"));
+  EXPECT_EQ(std::string(record->folder), yy::Utf8ToGbkLossy(U(kPath)));
+  intptr_t fromOtherThread = -1;
+  std::thread([&] { fromOtherThread = request(2001, 0, 0); }).join();
+  EXPECT_EQ(fromOtherThread, 0);  // only the window's own thread is served
+  // Keep the skin folder instead of the chat pictures (the option box is overruled).
+  const std::string keep = G("skinsaler");
+  request(2002, reinterpret_cast<intptr_t>(keep.c_str()), 0);
   worker.Uninstall();
   yy::testkit::PumpMessages(300);
   EXPECT_FALSE(yy::testkit::SaveScreenshot(w, L"uninstall_window_done").empty());
   EXPECT_FALSE(FileExists(DesktopLink()));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-  EXPECT_TRUE(FileExists(kPath + L"\\pis\\聊天图片.jpg"));
+  EXPECT_FALSE(FileExists(kPath + L"\\pis\\聊天图片.jpg"));
+  EXPECT_TRUE(FileExists(kPath + L"\\skinsaler\\layout1.xml"));
   EXPECT_FALSE(FileExists(kPath + L"\\bin\\鹬鹬-商家版.exe"));
   CleanUp();
 }
