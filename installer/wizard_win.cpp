@@ -57,7 +57,10 @@ class Wizard : public WizardWindow, public BasicUi {
   void SetProgress(int percent) override {
     if (hwnd_) SendMessageW(Item(kInstallProgress), PBM_SETPOS, WPARAM(percent), 0);
   }
-  void ShowInstallPage() override { SwitchTo(kInstallingPage); }
+  // Background installs have no window: these then do nothing.
+  void ShowInstallPage() override {
+    if (hwnd_) SwitchTo(kInstallingPage);
+  }
   void ShowFinishPage() override { installed_ = true; }
   void ShowUnpacking(bool show) override {
     if (!show) {
