@@ -489,6 +489,21 @@ class Wizard : public WizardWindow, public BasicUi {
       if (folder && !engine_->testMode())
         RunConfiguredCommand(ReplaceAll(finishOptions_[i].command, "%InstallPath%", path), false, false, *folder, [] {});
     }
+    // Then every component's finish section, with the component's check state.
+    const SetupConfig& c = engine_->config();
+    const std::vector<bool> states = ComponentChecks(items_, c.components, c.Setting("基本组件勾选"));
+    size_t index = 0;
+    for (const Component& comp : c.components) {
+      if (comp.name == "Treelists") continue;
+      const bool checked = index < states.size() && states[index];
+      ++index;
+      for (const std::string& line : comp.finish) {
+        const ScriptEffect e = InterpretLine(line, checked);
+        if (e.kind != ScriptEffect::kRun || engine_->testMode()) continue;
+        if (!folder) folder = PrivateFolder::Create();
+        if (folder) RunConfiguredCommand(ReplaceAll(e.command, "%InstallPath%", path), false, false, *folder, [] {});
+      }
+    }
     End(0);
   }
   void End(int code) {
