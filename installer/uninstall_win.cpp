@@ -143,9 +143,9 @@ class UninstallWindow {
     Add(L"EDIT", kFolderBox, 90, 108, width - 110, 22, WS_EX_CLIENTEDGE, ES_AUTOHSCROLL | ES_READONLY);
     Add(PROGRESS_CLASSW, kProgress, 20, 70, 456, 16, 0, 0, false);
     Add(L"STATIC", kStatus, 20, 92, 456, 18, 0, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, false);
-    Add(L"LISTBOX", kLogList, 20, 112, 456, 160, WS_EX_CLIENTEDGE, WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, false);
-    Add(L"STATIC", kCompany, 10, 282, 110, 16, 0, SS_LEFT | SS_NOPREFIX);
-    Add(L"STATIC", 0, 122, 290, width - 132, 2, 0, SS_ETCHEDHORZ);  // the rule after the company
+    Add(L"LISTBOX", kLogList, 20, 112, 456, 148, WS_EX_CLIENTEDGE, WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, false);
+    Add(L"STATIC", kCompany, 10, 266, 110, 16, 0, SS_LEFT | SS_NOPREFIX);
+    Add(L"STATIC", 0, 122, 274, width - 132, 2, 0, SS_ETCHEDHORZ);  // the rule after the company
     Add(L"BUTTON", kUninstallButton, 320, 300 - 10, 80, 24, 0, BS_DEFPUSHBUTTON | WS_TABSTOP);
     Add(L"BUTTON", kCancelButton, 407, 300 - 10, 80, 24, 0, BS_PUSHBUTTON | WS_TABSTOP);
     SetText(kFolderLabel, "卸载目录:");
