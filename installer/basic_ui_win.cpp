@@ -78,16 +78,16 @@ std::optional<std::string> InputBox(HWND owner, const std::string& caption, cons
   t.Dword(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
   t.Dword(0);
   t.Word(4);  // items
-  for (short v : {0, 0, 220, 74}) t.Word(WORD(v));
+  for (short v : {0, 0, 230, 74}) t.Word(WORD(v));
   t.Word(0);  // menu
   t.Word(0);  // class
   t.Text(state.caption);
   t.Word(9);
   t.Text(L"宋体");
-  t.Item(SS_LEFT, 8, 8, 204, 18, 0xFFFF, 0x0082, state.prompt);
-  t.Item(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | (password ? ES_PASSWORD : 0), 8, 28, 204, 13, kEditId, 0x0081, L"");
-  t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 108, 50, 50, 15, IDOK, 0x0080, L"确定");
-  t.Item(BS_PUSHBUTTON | WS_TABSTOP, 162, 50, 50, 15, IDCANCEL, 0x0080, L"取消");
+  t.Item(SS_LEFT, 8, 8, 214, 18, 0xFFFF, 0x0082, state.prompt);
+  t.Item(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | (password ? ES_PASSWORD : 0), 8, 28, 214, 13, kEditId, 0x0081, L"");
+  t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 102, 50, 60, 15, IDOK, 0x0080, L"确认输入(&O)");
+  t.Item(BS_PUSHBUTTON | WS_TABSTOP, 166, 50, 56, 15, IDCANCEL, 0x0080, L"取消(&C)");
   const INT_PTR rc = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data().data()),
                                              owner, InputProc, reinterpret_cast<LPARAM>(&state));
   if (rc != IDOK) return std::nullopt;
@@ -95,7 +95,7 @@ std::optional<std::string> InputBox(HWND owner, const std::string& caption, cons
 }
 
 std::optional<std::string> BasicUi::AskPassword(const std::string& prompt) {
-  return InputBox(owner_, "", prompt, true);
+  return InputBox(owner_, "请输入：", prompt, true);
 }
 
 void BasicUi::ShowMessage(const std::string& text, const std::string& caption, const std::string& icon) {

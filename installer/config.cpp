@@ -95,13 +95,16 @@ std::vector<std::string> IniText::Sections() const { return order_; }
 
 std::vector<std::string> SplitArguments(std::string_view line) {
   // Windows' rules, reduced to what setup's switches need: blanks separate, double quotes group
-  // and are removed, a backslash before a quote escapes it.
+  // and are removed, a backslash before a quote escapes it -- except a quoted argument's last
+  // backslash: "C:\dir\" is a folder followed by its closing quote, not an open quote.
   std::vector<std::string> args;
   std::string current;
   bool inQuotes = false, any = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+    const bool closesArgument =
+        inQuotes && (i + 2 >= line.size() || line[i + 2] == ' ' || line[i + 2] == '\t');
+    if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"' && !closesArgument) {
       current += '"';
       ++i;
       any = true;

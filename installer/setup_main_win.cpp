@@ -4,6 +4,7 @@
 
 #include "installer/basic_ui_win.h"
 #include "installer/setup_engine_win.h"
+#include "installer/uninstall_win.h"
 #include "installer/wizard_pages.h"
 
 namespace {
@@ -46,7 +47,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         code = engine.background() ? installer::RunBackground(engine) : pages->Run(engine);
         break;
       case installer::SetupEngine::StartResult::kUninstaller:
-        code = 3;  // the uninstall worker is a mode of its own (not in this engine yet)
+        code = installer::RunUninstaller(instance, installer::OwnPath(), Arguments());
         break;
       case installer::SetupEngine::StartResult::kFailed:
         code = 1;

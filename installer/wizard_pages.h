@@ -1,6 +1,6 @@
 // The "pages" seam: what the engine's entry point hands over to when a window is wanted.
 // The setup wizard implements it (its six pages call SetupEngine::Install from the install
-// button); until then DirectPages installs at once with the plain UI.
+// button).
 #pragma once
 
 #include <memory>
@@ -18,7 +18,7 @@ class WizardPages {
   virtual int Run(SetupEngine& engine) = 0;
 };
 
-// The installer's pages (replaced by the wizard's implementation).
+// The installer's pages: the setup wizard.
 std::unique_ptr<WizardPages> CreateWizardPages();
 
 // Background mode: no window; the exit code says whether the install succeeded.

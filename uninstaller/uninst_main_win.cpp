@@ -8,6 +8,9 @@
 
 namespace {
 
+// Marks a worker folder as made by this launcher (the only kind it ever clears).
+constexpr wchar_t kMarkerName[] = L"yy-uninstall-folder";
+
 std::wstring ModulePath() {
   std::wstring buf(32768, L'\0');
   buf.resize(GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size())));
@@ -43,8 +46,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t tempBuf[MAX_PATH + 1];
   std::wstring temp(tempBuf, GetTempPathW(MAX_PATH + 1, tempBuf));
   if (temp.empty() || temp.back() != L'\\') temp += L'\\';
-  // 1. A fresh "Uninstall" folder.
-  installer::RemoveTree(temp + L"Uninstall");
+  // 1. A fresh worker folder. Only the folder an earlier run of ours made (it carries our marker
+  // file) is cleared: "Uninstall" in the temporary folder may hold other programs' files.
+  const std::wstring workerFolder = temp + L"Uninstall\\" + NameResource();
+  const std::wstring marker = workerFolder + L"\\" + kMarkerName;
+  const DWORD attributes = GetFileAttributesW(workerFolder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
+    installer::RemoveTree(workerFolder);
   CreateDirectoryW((temp + L"Uninstall").c_str(), nullptr);
   // 2. The worker's data must be beside us.
   const std::wstring self = ModulePath();
@@ -56,8 +65,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 1;
   }
   // 3-4. The worker folder and the worker copy (named like us).
-  const std::wstring workerFolder = temp + L"Uninstall\\" + NameResource();
   CreateDirectoryW(workerFolder.c_str(), nullptr);
+  HANDLE m = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (m != INVALID_HANDLE_VALUE) CloseHandle(m);
   const std::wstring worker = workerFolder + L"\\" + ownName;
   if (!CopyFileW(data.c_str(), worker.c_str(), FALSE)) return 1;
   if (HRSRC icon = FindResourceW(nullptr, MAKEINTRESOURCEW(200), MAKEINTRESOURCEW(10))) {

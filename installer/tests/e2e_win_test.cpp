@@ -263,7 +263,7 @@ TEST_F(InstallerE2E, TestModeShowsTheFinishPageAndInstallsNothing) {
   EXPECT_TRUE(engine.testMode());
   EXPECT_EQ(engine.config().Setting("傻子软件名称"), "鹬鹬-商家版");
   EXPECT_NE(engine.config().Licence().find("软件许可协议"), std::string::npos);
-  EXPECT_EQ(engine.config().GuiText("欢迎标题"), "欢迎使用“鹬鹬-商家版”安装向导");
+  EXPECT_EQ(engine.config().GuiText("窗口标题"), "鹬鹬-商家版 1.0.0 安装向导");  // deciphered, variables replaced
   PageChoices choices;
   choices.installPath = "C:\\测试模式";
   EXPECT_EQ(engine.Install(choices), InstallOutcome::kInstalled);

@@ -14,6 +14,7 @@ p=$out/payload
 printf 'MZ 主程序' > "$p/bin/鹬鹬-商家版.exe"
 : > "$p/bin/深/层/目录/空文件.txt"
 : > "$p/bin/empty.dat"
+mkdir -p "$p/pis" && printf "JPG" > "$p/pis/聊天图片.jpg"  # kept at uninstall (removedump)
 head -c 1500000 /dev/urandom > "$p/skinsaler/图片/随机 数据.bin"
 for i in $(seq 1 30); do printf '<Window name="%s">布局 %s</Window>\n' "$i" "$i" > "$p/skinsaler/layout$i.xml"; done
 # A real sound and a real library: 7-Zip would pick filters of its own for them (Delta, BCJ).

@@ -1,0 +1,148 @@
+#include "installer/uninstall_rules.h"
+
+#include <cstdlib>
+
+namespace installer {
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool HasDotParts(std::string_view path) {
+  for (const std::string& part : SplitList(path, "\\"))
+    if (part == "." || part == "..") return true;
+  return path.find("\\\\") != std::string_view::npos;
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+std::optional<WorkerArguments> ParseWorkerArguments(const std::vector<std::string>& args) {
+  if (args.size() < 2) return std::nullopt;
+  WorkerArguments w;
+  w.installFolder = NormalizeInstallPath(args[0]);
+  w.workerFolder = NormalizeInstallPath(args[1]);
+  for (size_t i = 2; i < args.size(); ++i)
+    if (!(i == 2 && args[i] == "卸载")) w.switches.push_back(args[i]);
+  return w;
+}
+
+bool SafeProductName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ' || name.front() == ' ')
+    return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (std::string_view("\\/:*?\"<>|%").find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool IsInside(std::string_view path, std::string_view folder) {
+  if (folder.empty() || path.size() <= folder.size() + 1 || HasDotParts(path)) return false;
+  return SameNoCase(path.substr(0, folder.size()), folder) && path[folder.size()] == '\\';
+}
+
+std::string CheckUninstallFolder(std::string_view folder, const std::vector<std::string>& protectedFolders) {
+  if (const std::string reason = CheckInstallPath(folder); !reason.empty()) return reason;
+  if (folder != NormalizeInstallPath(folder)) return "路径不规范";
+  for (std::string p : protectedFolders) {
+    p = NormalizeInstallPath(p);
+    if (p.empty()) continue;
+    if (SameNoCase(folder, p) || IsInside(p, folder)) return "系统文件夹不能卸载: " + p;
+  }
+  return {};
+}
+
+bool IsKept(std::string_view path, std::string_view installFolder, const std::vector<std::string>& kept) {
+  for (const std::string& item : kept) {
+    const std::string rel = NormalizeInstallPath(item);
+    if (rel.empty()) continue;
+    const std::string full = std::string(installFolder) + "\\" + rel;
+    if (SameNoCase(path, full) || IsInside(path, full)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> FilesToRemove(std::string_view recordedList, std::string_view installFolder,
+                                       const std::vector<std::string>& kept) {
+  std::vector<std::string> out;
+  for (const std::string& raw : SplitList(recordedList, "\n")) {
+    const std::string path = Trimmed(raw);
+    if (path.empty() || !IsInside(path, installFolder) || IsKept(path, installFolder, kept)) continue;
+    out.push_back(path);
+  }
+  return out;
+}
+
+std::optional<RegistryRemoval> ParseRegistryRemoval(std::string_view rawLine) {
+  const std::string line = Trimmed(rawLine);
+  RegistryRemoval r;
+  std::string rest;
+  r.root = RegistryRoot(line, &rest);
+  if (r.root == 0 || HasDotParts(rest)) return std::nullopt;
+  r.wholeKey = !rest.empty() && rest.back() == '\\';
+  if (r.wholeKey) {
+    rest.pop_back();
+    r.key = rest;
+  } else {
+    const size_t slash = rest.rfind('\\');
+    if (slash == std::string::npos) return std::nullopt;
+    r.key = rest.substr(0, slash);
+    r.value = rest.substr(slash + 1);
+  }
+  // Never the root itself or a key right below it (HKEY_CURRENT_USER\Software and the like).
+  if (r.key.empty() || r.key.find('\\') == std::string::npos || r.key.front() == '\\') return std::nullopt;
+  return r;
+}
+
+UninstallOptions ParseUninstallOptions(const IniText& ini) {
+  constexpr std::string_view section = "卸载选项";
+  UninstallOptions o;
+  const std::vector<std::string> y = SplitList(ini.Get(section, "y"), ",");
+  if (y.size() == 2 && !y[0].empty() && !y[1].empty()) {
+    char* end0 = nullptr;
+    char* end1 = nullptr;
+    o.left = int(std::strtol(y[0].c_str(), &end0, 10));
+    o.top = int(std::strtol(y[1].c_str(), &end1, 10));
+    o.placed = *end0 == '\0' && *end1 == '\0';
+  }
+  const int count = std::atoi(ini.Get(section, "次数", "0").c_str());
+  for (int i = 1; i <= count && i <= 50; ++i) {
+    const std::string n = std::to_string(i);
+    UninstallOption opt;
+    opt.title = ini.Get(section, "标题" + n);
+    opt.visible = ini.Get(section, "可视" + n) == kTrue;
+    opt.checked = ini.Get(section, "选中" + n) == kTrue;
+    const std::string program = ReplaceAll(ini.Get(section, "程序" + n), "**", "\"");
+    for (const std::string& line : SplitList(program, "&&"))
+      if (!line.empty()) opt.lines.push_back(line);
+    o.options.push_back(std::move(opt));
+  }
+  return o;
+}
+
+std::vector<std::string> KeptItems(const UninstallOptions& options, const std::vector<bool>& checked) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < options.options.size(); ++i) {
+    const bool state = i < checked.size() ? checked[i] : options.options[i].checked;
+    for (const std::string& line : options.options[i].lines) {
+      const ScriptEffect e = InterpretLine(line, state);
+      if (e.kind == ScriptEffect::kRemoveDump) kept = e.items;
+    }
+  }
+  return kept;
+}
+
+}  // namespace installer

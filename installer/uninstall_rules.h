@@ -1,0 +1,68 @@
+// The uninstall worker's pure rules: its arguments, what it may touch (product name, install
+// folder, recorded files, registry lines) and its option boxes. Everything here errs on the side
+// of removing nothing: a doubtful name, folder or line is refused, not guessed at.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "installer/config.h"
+
+namespace installer {
+
+// The worker's command line as the launcher builds it: install folder, worker folder, "卸载",
+// then the launcher's own arguments (where the switches are looked for).
+struct WorkerArguments {
+  std::string installFolder, workerFolder;
+  std::vector<std::string> switches;
+};
+std::optional<WorkerArguments> ParseWorkerArguments(const std::vector<std::string>& args);
+
+// A product name names folders, links and a registry key: it must be a plain file name.
+bool SafeProductName(std::string_view name);
+
+// Empty when the folder may be cleaned up, otherwise the reason. The folder must pass the install
+// path checks (so never a drive root) and must neither be nor contain any protected folder (the
+// shell's folders: Windows, Program Files, the profile, the desktop...).
+std::string CheckUninstallFolder(std::string_view folder, const std::vector<std::string>& protectedFolders);
+
+// Whether path lies strictly inside folder (ASCII letters compared without case; no "." or ".."
+// parts, no doubled backslashes).
+bool IsInside(std::string_view path, std::string_view folder);
+
+// The recorded files (one full path per line) that may go: inside the install folder and not
+// equal to or inside a kept item (names relative to the install folder).
+std::vector<std::string> FilesToRemove(std::string_view recordedList, std::string_view installFolder,
+                                       const std::vector<std::string>& kept);
+// Whether a folder is a kept item or lies inside one.
+bool IsKept(std::string_view path, std::string_view installFolder, const std::vector<std::string>& kept);
+
+// One line of the registry removal list. A line ending in a backslash names a key (removed only
+// when it has no subkeys); otherwise the last part names a value. Lines at a root or its first
+// level are refused.
+struct RegistryRemoval {
+  int root = 0;  // as RegistryRoot
+  std::string key;
+  std::string value;
+  bool wholeKey = false;
+};
+std::optional<RegistryRemoval> ParseRegistryRemoval(std::string_view line);
+
+// The option boxes of section 卸载选项.
+struct UninstallOption {
+  std::string title;
+  bool visible = false, checked = false;
+  std::vector<std::string> lines;  // script lines ("&&" line breaks and "**" quotes resolved)
+};
+struct UninstallOptions {
+  bool placed = false;  // y held exactly two numbers
+  int left = 0, top = 0;
+  std::vector<UninstallOption> options;
+};
+UninstallOptions ParseUninstallOptions(const IniText& ini);
+// The kept items the option scripts name (removedump), given each box's state.
+std::vector<std::string> KeptItems(const UninstallOptions& options, const std::vector<bool>& checked);
+
+}  // namespace installer

@@ -1,0 +1,131 @@
+#include "installer/wizard_rules.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace installer {
+
+int NeighbourPage(const std::array<bool, kPageCount>& visible, int current, int direction) {
+  for (int p = current + direction; p >= 0 && p < kPageCount; p += direction)
+    if (visible[size_t(p)]) return p;
+  return -1;
+}
+
+std::string SizeText(uint64_t n) {
+  const size_t digits = std::to_string(n).size();
+  const char* unit = digits >= 13 ? "TB" : digits >= 10 ? "GB" : digits >= 7 ? "MB" : digits >= 4 ? "KB" : "B";
+  if (digits <= 3) return std::to_string(n) + "B";
+  const int shift = digits >= 13 ? 40 : digits >= 10 ? 30 : digits >= 7 ? 20 : 10;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", double(n) / double(uint64_t(1) << shift));
+  std::string text = buf;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text + unit;
+}
+
+std::vector<TreeItem> BuildTree(const std::vector<Component>& components, std::string_view basicChecks) {
+  const std::vector<std::string> basics = SplitList(basicChecks, "，");
+  std::vector<TreeItem> items;
+  const Component* lists = nullptr;
+  for (const Component& c : components)
+    if (c.name == "Treelists") lists = &c;
+  if (lists) {
+    for (const std::string& line : lists->install) {
+      if (line.empty()) continue;
+      TreeItem item;
+      const std::vector<std::string> f = SplitList(line, "$,");
+      item.text = f[0];
+      if (f.size() >= 4) {
+        item.parent = std::atoi(f[1].c_str()) - 1;  // 0 names no parent
+        item.value = std::atoi(f[2].c_str());
+        item.expanded = f[3] == kTrue;
+        if (item.parent >= int(items.size())) item.parent = -1;
+      }
+      for (const Component& c : components)
+        if (c.name == item.text) item.component = c.name;
+      items.push_back(item);
+    }
+  } else {
+    for (const Component& c : components) {
+      TreeItem item;
+      item.text = item.component = c.name;
+      items.push_back(item);
+    }
+  }
+  // Component order decides the basic checks (the first three components).
+  size_t index = 0;
+  for (const Component& c : components) {
+    if (c.name == "Treelists") continue;
+    if (index < 3) {
+      const bool on = index < basics.size() && basics[index] == kTrue;
+      for (TreeItem& item : items)
+        if (item.component == c.name) item.checked = on;
+    }
+    ++index;
+  }
+  return items;
+}
+
+void SetChecked(std::vector<TreeItem>& items, int index, bool checked) {
+  if (index < 0 || index >= int(items.size())) return;
+  items[size_t(index)].checked = checked;
+  for (size_t i = 0; i < items.size(); ++i) {
+    // Descendants: any item whose parent chain reaches index.
+    for (int p = items[i].parent; p >= 0; p = items[size_t(p)].parent)
+      if (p == index) {
+        items[i].checked = checked;
+        break;
+      }
+  }
+  for (int p = items[size_t(index)].parent; p >= 0; p = items[size_t(p)].parent) {
+    int children = 0, on = 0;
+    for (const TreeItem& item : items)
+      if (item.parent == p) {
+        ++children;
+        on += item.checked;
+      }
+    if (on == children) items[size_t(p)].checked = true;
+    else if (on == 0) items[size_t(p)].checked = false;
+  }
+}
+
+std::vector<bool> ComponentChecks(const std::vector<TreeItem>& items, const std::vector<Component>& components,
+                                  std::string_view basicChecks) {
+  const std::vector<std::string> basics = SplitList(basicChecks, "，");
+  std::vector<bool> out;
+  for (const Component& c : components) {
+    if (c.name == "Treelists") continue;
+    bool checked = out.size() < 3 ? out.size() < basics.size() && basics[out.size()] == kTrue : true;
+    for (const TreeItem& item : items)
+      if (item.component == c.name) checked = item.checked;
+    out.push_back(checked);
+  }
+  return out;
+}
+
+std::vector<FinishOption> FinishOptions(const IniText& data, const std::string& name, const std::string& version) {
+  std::vector<FinishOption> out;
+  constexpr std::string_view list = "完成后选项_列表";
+  const int count = std::atoi(data.Get(list, "次数", "0").c_str());
+  if (count <= 0) {
+    const std::string main = data.Get(kSetupSection, "包内的程序名");
+    if (!main.empty() && data.Get("完成后选项_主运行程序", "显示", "真") == kTrue)
+      out.push_back({"运行 " + name + " " + version, "\"%InstallPath%\\" + main + "\"", true, true});
+    if (const std::string run = data.Get("完成后选项_执行程序", "文件路径"); !run.empty())
+      out.push_back({data.Get("完成后选项_执行程序", "选项标题"), run, true, true});
+    if (std::string web = data.Get("完成后选项_访问网络", "网页地址"); !web.empty()) {
+      if (web.rfind("http", 0) != 0) web = "http://" + web;
+      out.push_back({data.Get("完成后选项_访问网络", "选项标题"), web, true, true});
+    }
+    return out;
+  }
+  for (int i = 1; i <= count && i <= 20; ++i) {
+    const std::string n = std::to_string(i);
+    out.push_back({data.Get(list, "标题" + n), ReplaceAll(data.Get(list, "程序" + n), "**", "\""),
+                   data.Get(list, "可视" + n) == kTrue, data.Get(list, "选中" + n) == kTrue});
+  }
+  return out;
+}
+
+}  // namespace installer

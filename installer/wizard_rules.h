@@ -1,0 +1,49 @@
+// The setup wizard's pure rules: page order, size texts, the component tree's check propagation
+// and the texts of its template.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "installer/config.h"
+
+namespace installer {
+
+enum WizardPage { kWelcomePage, kLicencePage, kComponentsPage, kFolderPage, kInstallingPage, kFinishPage, kPageCount };
+
+// The next (direction 1) or previous (-1) visible page, or -1 when there is none.
+int NeighbourPage(const std::array<bool, kPageCount>& visible, int current, int direction);
+
+// "12.5MB"-style size text by the number of decimal digits (two decimals at most).
+std::string SizeText(uint64_t bytes);
+
+// The component tree: items in tree order, each with its parent (-1 for top level).
+struct TreeItem {
+  std::string text;
+  int parent = -1;
+  int value = 0;
+  bool expanded = true;
+  bool checked = true;
+  std::string component;  // the component it stands for (empty: none)
+};
+// Items from the Treelists component (lines "text$,parent$,value$,真", or plain component names)
+// or, without it, one item per component; checks from 基本组件勾选 for the first three.
+std::vector<TreeItem> BuildTree(const std::vector<Component>& components, std::string_view basicChecks);
+// Applies a check state to an item and its descendants, then settles the ancestors: checked
+// when all children are, unchecked when none is, unchanged when mixed.
+void SetChecked(std::vector<TreeItem>& items, int index, bool checked);
+// The check state of each component (non-Treelists, in order) as the engine expects it.
+std::vector<bool> ComponentChecks(const std::vector<TreeItem>& items, const std::vector<Component>& components,
+                                  std::string_view basicChecks);
+
+// The finish options.
+struct FinishOption {
+  std::string title, command;
+  bool visible = true, checked = true;
+};
+std::vector<FinishOption> FinishOptions(const IniText& data, const std::string& name, const std::string& version);
+
+}  // namespace installer
