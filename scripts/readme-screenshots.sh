@@ -15,8 +15,10 @@ command -v convert >/dev/null || { echo "needs imagemagick (convert)" >&2; exit 
 # caption|pattern|how many: the first matches of each pattern (sorted by name) are taken.
 wanted=(
   "登录|login|1"
-  "主窗口|main-page*|3"
-  "聊天窗口|*chat*|1"
+  "发布任务|publish-taobao|1"
+  "任务管理|page04_tasks|1"
+  "资金管理|page02_money|1"
+  "聊天窗口|chat-record|1"
   "安装向导|wizard_1_welcome|1"
   "安装向导：选择组件|wizard_3_components|1"
   "安装向导：完成|wizard_6_finish|1"

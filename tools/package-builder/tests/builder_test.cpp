@@ -78,7 +78,7 @@ TEST_F(Builder, PackageReadsBackWithTheFormatCode) {
   EXPECT_NE(installer::FindRecord(dataText, "自述文本_开始").value_or("").find("软件许可协议"), std::string::npos);
   const auto gui = installer::Decipher(Read(dir / "config/GUItext.ini"), installer::kKeyGuiText);
   ASSERT_TRUE(gui);
-  EXPECT_EQ(installer::FindRecord(yy::GbkToUtf8Lossy(*gui), "安装标题"), "正在安装");
+  EXPECT_EQ(installer::FindRecord(yy::GbkToUtf8Lossy(*gui), "安装0"), "正在安装");
   const auto scripts = installer::Decipher(Read(dir / "config/choosegment.ini"), installer::kKeyComponents);
   ASSERT_TRUE(scripts);
   EXPECT_EQ(installer::ParseComponents(yy::GbkToUtf8Lossy(*scripts)).size(), 5u);
