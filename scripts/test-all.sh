@@ -64,11 +64,12 @@ for preset in $presets; do
   out="$log_dir/$preset-test.log"
   if [ "$preset" = win64 ]; then
     # One virtual display for all Windows tests; Wine keeps its server alive between programs.
-    # Programs that click and type for real run afterwards, one at a time, with no other window
-    # around to take the focus or cover the screen. Each run's status goes to a file beside
+    # The programs run one at a time: they share the display's focus, the screen their
+    # screenshots copy and the prefix's desktop and registry (two installers at once saw each
+    # other's shortcuts). Programs that click and type for real run last. Each run's status goes to a file beside
     # its log, so that a display that never started leaves no status at all.
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-      ctest --preset win64 --timeout 300 -LE desktop 2>&1 | tee "$1"; echo "${PIPESTATUS[0]}" >"$1.status"
+      ctest --preset win64 --timeout 300 -LE desktop -j1 2>&1 | tee "$1"; echo "${PIPESTATUS[0]}" >"$1.status"
       ctest --preset win64 --timeout 300 -L desktop -j1 2>&1 | tee "$2"; echo "${PIPESTATUS[0]}" >"$2.status"' \
       run "$out" "$out.desktop"
     xvfb_status=$?
