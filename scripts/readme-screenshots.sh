@@ -18,7 +18,7 @@ wanted=(
   "发布任务|publish-taobao|1"
   "任务管理|page04_tasks|1"
   "资金管理|page02_money|1"
-  "聊天窗口|chat-record|1"
+  "聊天窗口|chat-sim|1"
   "安装向导|wizard_1_welcome|1"
   "安装向导：选择组件|wizard_3_components|1"
   "安装向导：完成|wizard_6_finish|1"
