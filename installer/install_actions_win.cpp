@@ -74,25 +74,25 @@ std::string ExpandGetReg(const std::string& text) {
   return text.substr(0, at) + value + text.substr(close + 1);
 }
 
-bool CreateShortcutFile(const ShortcutSpec& spec) {
-  const std::wstring link = W(spec.link);
+bool CreateShortcutFile(const ShortcutOptions& shortcut) {
+  const std::wstring link = W(shortcut.link);
   DeleteFileW(link.c_str());
   CreateFolderLevels(FolderOf(link));
   IShellLinkW* shellLink = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               reinterpret_cast<void**>(&shellLink))))
     return false;
-  shellLink->SetPath(W(spec.target).c_str());
-  shellLink->SetWorkingDirectory(W(spec.workingDir).c_str());
-  if (!spec.icon.empty()) {
-    shellLink->SetIconLocation(W(spec.icon).c_str(), 0);
+  shellLink->SetPath(W(shortcut.target).c_str());
+  shellLink->SetWorkingDirectory(W(shortcut.workingDir).c_str());
+  if (!shortcut.icon.empty()) {
+    shellLink->SetIconLocation(W(shortcut.icon).c_str(), 0);
   } else {
-    shellLink->SetIconLocation(W(spec.target).c_str(), 0);
+    shellLink->SetIconLocation(W(shortcut.target).c_str(), 0);
   }
-  shellLink->SetShowCmd(spec.showCommand);
-  shellLink->SetDescription(W(spec.description).c_str());
-  shellLink->SetArguments(W(spec.arguments).c_str());
-  if (spec.hotkey) shellLink->SetHotkey(spec.hotkey);
+  shellLink->SetShowCmd(shortcut.showCommand);
+  shellLink->SetDescription(W(shortcut.description).c_str());
+  shellLink->SetArguments(W(shortcut.arguments).c_str());
+  if (shortcut.hotkey) shellLink->SetHotkey(shortcut.hotkey);
   IPersistFile* file = nullptr;
   bool ok = SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
   if (ok) {

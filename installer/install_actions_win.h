@@ -17,12 +17,12 @@ std::string ReadUninstallLocation(const std::string& productName);
 // Replaces "GetReg(" root-and-key ")" by that registry value (the key's last part names the value).
 std::string ExpandGetReg(const std::string& text);
 
-struct ShortcutSpec {
+struct ShortcutOptions {
   std::string link, target, workingDir, icon, description, arguments;
   int showCommand = SW_SHOWNORMAL;
   WORD hotkey = 0;
 };
-bool CreateShortcutFile(const ShortcutSpec& spec);
+bool CreateShortcutFile(const ShortcutOptions& shortcut);
 
 // Writes one registry entry; "file" entries are imported with regedit from a script written
 // into the private folder.

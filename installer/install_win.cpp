@@ -280,16 +280,16 @@ void SetupEngine::MakeShortcuts(const std::string& path, const PageChoices& choi
       if (SamePathNoCase(location, desktop) && !options[0]) continue;
       if (SamePathNoCase(location, group) && !options[1]) continue;
       if (SamePathNoCase(location, quickLaunch) && !options[2]) continue;
-      ShortcutSpec spec;
-      spec.link = location + "\\" + name;
-      spec.target = targetPath;
-      spec.workingDir = U(FolderOf(W(targetPath)));
-      spec.icon = icon.empty() ? "" : path + "\\" + icon;
-      spec.description = d.Get(section, "快捷方式描述" + n);
-      spec.arguments = d.Get(section, "参数命令行" + n);
-      if (!CreateShortcutFile(spec)) continue;
-      Log("创建快捷方式: " + spec.link);
-      removeList += spec.link + ",";
+      ShortcutOptions shortcut;
+      shortcut.link = location + "\\" + name;
+      shortcut.target = targetPath;
+      shortcut.workingDir = U(FolderOf(W(targetPath)));
+      shortcut.icon = icon.empty() ? "" : path + "\\" + icon;
+      shortcut.description = d.Get(section, "快捷方式描述" + n);
+      shortcut.arguments = d.Get(section, "参数命令行" + n);
+      if (!CreateShortcutFile(shortcut)) continue;
+      Log("创建快捷方式: " + shortcut.link);
+      removeList += shortcut.link + ",";
     }
     if (d.Get(section, "参数是否卸载" + n) == kTrue && !removeList.empty()) removeLists->push_back(removeList);
   }
