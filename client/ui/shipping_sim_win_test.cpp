@@ -23,6 +23,7 @@
 #include "client/ui/fake_services_win.h"
 #include "client/ui/frame_wnd_win.h"
 #include "client/ui/pages/shipping_page_win.h"
+#include "client/ui/pages/sim_session_win_test_util.h"
 #include "client/ui/ui_test_util_win.h"
 #include "standins/duilib/core/html_text.h"
 #include "testkit/screenshot_win.h"
@@ -33,34 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 using DuiLib::CUIAutomation;
 using namespace yy::protocol;
-
-struct Ports {
-  int main = 0, picture = 0, control = 0;
-};
-Ports SimPorts() {
-  Ports p;
-  const char* file = std::getenv("YY_SIM_PORTS");
-  std::ifstream in(file ? file : "");
-  in >> p.main >> p.picture >> p.control;
-  return p;
-}
-
-std::string Control(int port, const std::string& line) {
-  net::SocketLibrary library;
-  auto c = net::TcpConnection::Connect("127.0.0.1", port, 5000ms);
-  if (!c) return "error";
-  const std::string out = line + "\n";
-  c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
-  std::string answer;
-  uint8_t buffer[65536];
-  for (;;) {
-    const long got = c->Receive(buffer, sizeof buffer);
-    if (got <= 0) break;
-    answer.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
-    if (answer.back() == '\n') break;
-  }
-  return answer;
-}
 
 // The fake program services, but requests go to the simulator over the real main connection
 // and its replies are posted to the main window by the real dispatcher.
@@ -106,7 +79,7 @@ bool WaitUntil(F ready, DWORD ms = 10000) {
 class ShippingSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ports = SimPorts();
+    ports = testing::ReadSimPorts();
     ASSERT_GT(ports.main, 0) << "no simulator ports (YY_SIM_PORTS)";
     testing::UseClientSkin();
     services = std::make_unique<SimServices>(ports.main);
@@ -140,7 +113,7 @@ class ShippingSimTest : public ::testing::Test {
     return false;
   }
 
-  Ports ports;
+  testing::SimPorts ports;
   std::unique_ptr<SimServices> services;
   testing::BoxRecorder boxes;
   CFrameWindowWnd* frame = nullptr;
@@ -148,9 +121,9 @@ class ShippingSimTest : public ::testing::Test {
 };
 
 TEST_F(ShippingSimTest, MerchantJourney) {
-  ASSERT_EQ(Control(ports.control, "clear"), "ok\n");
+  ASSERT_EQ(testing::SimControl(ports, "clear"), "ok\n");
   // A merchant without an introducer: the window opens once, the introducer is added.
-  ASSERT_EQ(Control(ports.control, "reply InitRcv {\"hasReferrer\":false,\"phone\":\"13800138000\",\"displayName\":\"鹬鹬演示店\"}"),
+  ASSERT_EQ(testing::SimControl(ports, "reply InitRcv {\"hasReferrer\":false,\"phone\":\"13800138000\",\"displayName\":\"鹬鹬演示店\"}"),
             "ok\n");
   int introducerWindows = 0;
   AddIntroducerWnd::whenOpened = [&](AddIntroducerWnd& window) {
@@ -174,7 +147,7 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   EXPECT_EQ(introducerWindows, 1);
   EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"Btn3GetMoney"));
   EXPECT_TRUE(static_cast<PageHost*>(frame)->Account().hasReferrer);
-  EXPECT_NE(Control(ports.control, "dump").find("\"referrerPhone\":\"13912345678\""), std::string::npos);
+  EXPECT_NE(testing::SimControl(ports, "dump").find("\"referrerPhone\":\"13912345678\""), std::string::npos);
 
   // ---- Shipping list ----
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnFahuo"));
@@ -214,7 +187,7 @@ TEST_F(ShippingSimTest, MerchantJourney) {
     if (!Cell(L"tasklist14", row, 8).empty()) nowShipped.insert(Cell(L"tasklist14", row, 1));
   }
   for (const auto& id : bought) EXPECT_TRUE(nowShipped.count(id)) << "task " << WideToUtf8(id).value_or("");
-  const std::string dump = Control(ports.control, "dump");
+  const std::string dump = testing::SimControl(ports, "dump");
   size_t buys = 0;
   for (size_t at = 0; (at = dump.find("\"class\":\"BandTaskExpressSnd\",\"acked\"", at)) != std::string::npos; ++at) ++buys;
   EXPECT_EQ(buys, 1u) << dump.substr(dump.find("BandTaskExpressSnd") - 200, 1200);
@@ -286,14 +259,14 @@ TEST_F(ShippingSimTest, MerchantJourney) {
     return hostileRow >= 0;
   }));
   const int before = List(L"list12badlist")->GetCount();
-  const std::string stateBefore = Control(ports.control, "state");
+  const std::string stateBefore = testing::SimControl(ports, "state");
   ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"list12badlist", hostileRow, 1));
-  ASSERT_TRUE(WaitUntil([&] { return Control(ports.control, "state") != stateBefore; }));
+  ASSERT_TRUE(WaitUntil([&] { return testing::SimControl(ports, "state") != stateBefore; }));
   ASSERT_TRUE(WaitUntil([&] { return List(L"list12badlist")->GetCount() == before - 1; }));
   for (int row = 0; row < List(L"list12badlist")->GetCount(); ++row) {
     EXPECT_NE(Cell(L"list12badlist", row, 2), L"<a href=\"1\">tb</a>");
   }
-  EXPECT_NE(Control(ports.control, "dump").find("DelBadUserSnd"), std::string::npos);
+  EXPECT_NE(testing::SimControl(ports, "dump").find("DelBadUserSnd"), std::string::npos);
   EXPECT_EQ(std::count(services->names.begin(), services->names.end(), "DelBadUserSnd"), 1);
   ShowWindow(hwnd, SW_SHOW);
   yy::testkit::PumpMessages(150);

@@ -35,6 +35,7 @@ inline SimPorts ReadSimPorts(const char* path = nullptr) {
 // One line to the simulator's control port; its answer.
 inline std::string SimControl(const SimPorts& ports, const std::string& line) {
   using namespace std::chrono_literals;
+  net::SocketLibrary library;
   auto c = net::TcpConnection::Connect("127.0.0.1", ports.control, 5000ms);
   if (!c) return "error no control connection";
   const std::string out = line + "\n";
