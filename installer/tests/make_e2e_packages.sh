@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the installer packages the Wine tests install, with the package builder:
-#   make_e2e_packages.sh BUILDER ENGINE PLUGIN_DLL PRODUCT_SRC OUT_DIR WINEPREFIX WINE_RUN
+#   make_e2e_packages.sh BUILDER ENGINE PLUGIN_DLL PRODUCT_SRC OUT_DIR WINEPREFIX WINE_RUN [REQUEST_PLUGIN_DLL]
 # OUT_DIR/payload        the tree to install (Chinese names, nested folders, empty files)
 # OUT_DIR/pkg-plain.exe  the product configuration; OUT_DIR/testmode/ its configuration files
 # OUT_DIR/pkg-password.exe  with the install password 正确密码
 # OUT_DIR/pkg-plugin.exe    with the test plug-in
 # OUT_DIR/pkg-damaged.exe   pkg-plain with damaged payload data
+# OUT_DIR/pkg-requests.exe  with the request plug-in (installer phase) and the install password 正确密码
 set -euo pipefail
-builder=$1 engine=$2 plugin=$3 product=$4 out=$5 prefix=$6 winerun=$7
+builder=$1 engine=$2 plugin=$3 product=$4 out=$5 prefix=$6 winerun=$7 requests=${8:-}
 rm -rf "$out"
 mkdir -p "$out/payload/bin/深/层/目录" "$out/payload/skinsaler/图片" "$out/payload/空目录"
 p=$out/payload
@@ -40,6 +41,19 @@ param2=number|整数型|42
 param3=text|文本型|中文参数
 INI
 "$builder" --engine "$engine" --payload "$p" --product "$out/product-plugin" --out "$out/pkg-plugin.exe"
+if [ -n "$requests" ]; then
+  cp -r "$product" "$out/product-requests"
+  cp "$requests" "$out/product-requests/request-plugin.dll"
+  cat > "$out/product-requests/plugins.ini" <<'INI'
+[requests]
+file=request-plugin.dll
+phase=0
+function=PluginEntry
+param1=log|文本型|C:\yy-request-plugin-log.txt
+INI
+  "$builder" --engine "$engine" --payload "$p" --product "$out/product-requests" --out "$out/pkg-requests.exe" \
+    --install-password 正确密码
+fi
 
 # Wine links the desktop to the Unix home folder: make it a folder of the prefix, so that the
 # tests' desktop shortcuts stay inside the prefix.
