@@ -14,8 +14,8 @@
  *      1006                  -> the install path text (live: follows the path box)
  *      1007 1                -> 1 when the space figures are shown, else 0
  *      1007 2                -> the required-size text ("20.5MB")
- *      1008 text address     -> sets the start menu group name (1 set, 0 refused: empty, not GBK
- *                               text, or holding \ / : * ? " < > | or a . / .. name)
+ *      1008 text address     -> sets the start menu group name (ignored unless a plain file name:
+ *                               not empty, GBK, none of \ / : * ? " < > |, not . or ..)
  *      8888 1, routine       -> registers the yy_selection_callback
  *      8888 2, routine       -> registers the yy_check_callback
  *    Anything else yields 0. Before the wizard has built its pages (while plug-ins' entry
@@ -23,7 +23,8 @@
  *    first qolu_msg 1001 comes after set-up).
  *
  * 2. The spare title label. The wizard keeps a spare page header outside its visible area; its
- *    title label (class "Static", text YY_SPARE_LABEL_TEXT, a child of the wizard window) answers
+ *    title label (class "Static", text YY_SPARE_LABEL_TEXT; it lies in the spare page frame, a child
+ *    of the wizard window, so EnumChildWindows on the wizard window finds it) answers
  *    SendMessage(label, YY_LABEL_MESSAGE, request, argument) -> result:
  *      1000 "title$，subtitle"  -> a new page frame (a window covering the page area) dressed
  *                                 with a copy of the spare header; title and subtitle both "NO":
@@ -32,14 +33,17 @@
  *      1002                    -> intptr_t[6]: the visible flags of the standard pages; the
  *                                 wizard reads them back before every next/back step
  *      1003                    -> the number of tabs (6 + the pages added by plug-ins)
+ *                                 Added pages have no neighbours: next and back there only send
+ *                                 qolu_msg 1002, and the plug-in answers 1 and moves on itself.
  *      1004 position           -> adds a bare page frame (no header) when position is the number
  *                                 of tabs, the only free position (tab indices never move);
  *                                 returns its frame, or 0 for any other position
  *      1005                    -> const yy_page_frames*
- *      1006 routine            -> registers the yy_page_callback (0 removes it)
+ *      1006 routine            -> registers the yy_page_callback (0 removes it); result 0
  *      1007                    -> the current tab index
- *      1008 tab index          -> shows that tab (only the pages change; the buttons keep their
- *                                 state: a plug-in page sets them through their handles)
+ *      1008 tab index          -> shows that tab: 1, or 0 for no such tab (only the pages change;
+ *                                 the buttons keep their state: a plug-in page sets them through
+ *                                 their handles)
  *      1009 "password$，progress$，log" (the routines as decimal addresses, 0 for none)
  *                              -> registers the callbacks, then installs as the install button
  *                                 does, with that password: 0 installed, -1 failed
