@@ -146,9 +146,13 @@ void WizardRequests::PathChanged() {
 // --- events ---
 
 void WizardRequests::Selected(HTREEITEM item) {
-  if (onSelect_)
-    reinterpret_cast<yy_selection_callback>(onSelect_)(reinterpret_cast<intptr_t>(item),
-                                                       GetDlgItem(host_.hwnd(), kDescription));
+  HWND label = GetDlgItem(host_.hwnd(), kDescription);
+  // The description follows the mouse: tell plug-ins when it changes, not on every move.
+  wchar_t text[512] = {};
+  GetWindowTextW(label, text, 512);
+  if (item == lastSelected_.first && text == lastSelected_.second) return;
+  lastSelected_ = {item, text};
+  if (onSelect_) reinterpret_cast<yy_selection_callback>(onSelect_)(reinterpret_cast<intptr_t>(item), label);
 }
 
 bool WizardRequests::CheckChanging(HTREEITEM item, bool checked) {

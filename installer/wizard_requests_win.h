@@ -99,6 +99,7 @@ class WizardRequests {
   std::string startMenuGroup_;
   uintptr_t onSelect_ = 0, onCheck_ = 0, onPage_ = 0;
   std::optional<std::pair<int, RECT>> placement_;  // the last state told, and where
+  std::pair<HTREEITEM, std::wstring> lastSelected_;  // the item and description last told
 
   // What is handed out, alive as long as the wizard.
   std::deque<std::string> texts_;

@@ -29,30 +29,32 @@ start=$(grep -m1 -obUa 'SHA-mark=7zipdataA' "$out/pkg-plain.exe" | cut -d: -f1)
 end=$(grep -m1 -obUa 'SHA-mark=7zipdataB' "$out/pkg-plain.exe" | cut -d: -f1)
 cp "$out/pkg-plain.exe" "$out/pkg-damaged.exe"
 head -c 64 /dev/urandom | dd of="$out/pkg-damaged.exe" bs=1 seek=$(((start + end) / 2)) conv=notrunc status=none
-cp -r "$product" "$out/product-plugin"
-cp "$plugin" "$out/product-plugin/test-plugin.dll"
-cat > "$out/product-plugin/plugins.ini" <<'INI'
+# A package of the product with one plug-in library: NAME DLL (plugins.ini on stdin) [builder options].
+plugin_package() {
+  local name=$1 dll=$2
+  shift 2
+  cp -r "$product" "$out/product-$name"
+  cp "$dll" "$out/product-$name/$name.dll"
+  cat > "$out/product-$name/plugins.ini"
+  "$builder" --engine "$engine" --payload "$p" --product "$out/product-$name" --out "$out/pkg-$name.exe" "$@"
+}
+plugin_package plugin "$plugin" <<'INI'
 [test]
-file=test-plugin.dll
+file=plugin.dll
 phase=2
 function=PluginEntry
 param1=log|文本型|C:\yy-plugin-log.txt
 param2=number|整数型|42
 param3=text|文本型|中文参数
 INI
-"$builder" --engine "$engine" --payload "$p" --product "$out/product-plugin" --out "$out/pkg-plugin.exe"
 if [ -n "$requests" ]; then
-  cp -r "$product" "$out/product-requests"
-  cp "$requests" "$out/product-requests/request-plugin.dll"
-  cat > "$out/product-requests/plugins.ini" <<'INI'
+  plugin_package requests "$requests" --install-password 正确密码 <<'INI'
 [requests]
-file=request-plugin.dll
+file=requests.dll
 phase=0
 function=PluginEntry
 param1=log|文本型|C:\yy-request-plugin-log.txt
 INI
-  "$builder" --engine "$engine" --payload "$p" --product "$out/product-requests" --out "$out/pkg-requests.exe" \
-    --install-password 正确密码
 fi
 
 # Wine links the desktop to the Unix home folder: make it a folder of the prefix, so that the

@@ -28,28 +28,15 @@ const wchar_t kLog[] = L"C:\\yy-request-plugin-log.txt";
 
 std::string Num(const void* p) { return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(p))); }
 
-class WizardPlugin : public ::testing::Test {
+class WizardPlugin : public WizardFixture {
  protected:
-  static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
   void StartWizard() {
     DeleteFileW(kLog);
-    wizard = WizardWindow::Create();
-    engine = std::make_unique<SetupEngine>(wizard->ui(), EngineResources{GetModuleHandleW(nullptr)});
-    ASSERT_EQ(engine->StartUp(DataDir() + L"\\pkg-requests.exe", L""), SetupEngine::StartResult::kInstaller);
-    ASSERT_TRUE(wizard->Show(*engine));
-    SetForegroundWindow(wizard->hwnd());
-    Pump();
+    WizardFixture::StartWizard(DataDir() + L"\\pkg-requests.exe", L"");
   }
   void TearDown() override {
-    engine.reset();
-    wizard.reset();
+    WizardFixture::TearDown();
     SetEnvironmentVariableW(L"YY_REQUEST_PLUGIN_HIDE", nullptr);
-  }
-  HWND Item(int id) const { return GetDlgItem(wizard->hwnd(), id); }
-  static void Pump(DWORD ms = 300) { yy::testkit::PumpMessages(ms); }
-  void ClickAndPump(int id) {
-    Click(Item(id));
-    Pump();
   }
 
   // The plug-in's log, line by line.
@@ -74,9 +61,6 @@ class WizardPlugin : public ::testing::Test {
     GetWindowRect(w, &r);
     return r.right - r.left;
   }
-
-  std::unique_ptr<WizardWindow> wizard;
-  std::unique_ptr<SetupEngine> engine;
 };
 
 TEST_F(WizardPlugin, EveryRequestWithItsEffect) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
@@ -10,6 +13,8 @@
 #include <thread>
 
 #include "installer/win_util_win.h"
+#include "installer/wizard_win.h"
+#include "testkit/screenshot_win.h"
 
 namespace installer::wizard_test {
 
@@ -83,6 +88,33 @@ class BoxAnswerer {
 
  private:
   std::thread thread_;
+};
+
+// A wizard over an engine started on a package, shown and in front.
+class WizardFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  void StartWizard(const std::wstring& package, const std::wstring& args) {
+    wizard = WizardWindow::Create();
+    engine = std::make_unique<SetupEngine>(wizard->ui(), EngineResources{GetModuleHandleW(nullptr)});
+    ASSERT_EQ(engine->StartUp(package, args), SetupEngine::StartResult::kInstaller);
+    ASSERT_TRUE(wizard->Show(*engine));
+    SetForegroundWindow(wizard->hwnd());
+    Pump();
+  }
+  void TearDown() override {
+    engine.reset();
+    wizard.reset();
+  }
+  HWND Item(int id) const { return GetDlgItem(wizard->hwnd(), id); }
+  static void Pump(DWORD ms = 300) { yy::testkit::PumpMessages(ms); }
+  void ClickAndPump(int id) {
+    Click(Item(id));
+    Pump();
+  }
+
+  std::unique_ptr<WizardWindow> wizard;
+  std::unique_ptr<SetupEngine> engine;
 };
 
 }  // namespace installer::wizard_test

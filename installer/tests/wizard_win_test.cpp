@@ -25,34 +25,12 @@ namespace {
 
 using namespace wizard_test;
 
-class Wizard : public ::testing::Test {
+class Wizard : public WizardFixture {
  protected:
-  static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-  void StartWizard(const std::wstring& package, const std::wstring& args) {
-    wizard = WizardWindow::Create();
-    engine = std::make_unique<SetupEngine>(wizard->ui(), EngineResources{GetModuleHandleW(nullptr)});
-    ASSERT_EQ(engine->StartUp(package, args), SetupEngine::StartResult::kInstaller);
-    ASSERT_TRUE(wizard->Show(*engine));
-    SetForegroundWindow(wizard->hwnd());
-    Pump();
-  }
-  void TearDown() override {
-    engine.reset();
-    wizard.reset();
-  }
-  HWND Item(int id) const { return GetDlgItem(wizard->hwnd(), id); }
-  static void Pump(DWORD ms = 300) { yy::testkit::PumpMessages(ms); }
-  void ClickAndPump(int id) {
-    Click(Item(id));
-    Pump();
-  }
   void Shot(const wchar_t* name) {
     Pump(200);
     EXPECT_FALSE(yy::testkit::SaveScreenshot(wizard->hwnd(), name).empty()) << name;
   }
-
-  std::unique_ptr<WizardWindow> wizard;
-  std::unique_ptr<SetupEngine> engine;
 };
 
 TEST_F(Wizard, PageByPageWithTheLicenceGateAndCancelQuestion) {
