@@ -23,6 +23,7 @@ CRITICAL_SECTION g_lock;
 yy_request_routine g_routine = nullptr;
 HWND g_label = nullptr, g_wizard = nullptr;
 intptr_t g_pageTab = -1;
+const char* g_pathSlot = nullptr;  // filled by label request 1011
 bool g_setUp = false;
 
 std::string Utf8(const std::wstring& w) {
@@ -172,9 +173,8 @@ void FirstPage() {
   Log("callback " + Num(Label(1006, reinterpret_cast<intptr_t>(&OnPage))));
   Log("callback refused " + Num(Label(1006, 12345)));  // not code: the old one stays
   Log("current " + Num(Label(1007, 0)));
-  const char* pathSlot = nullptr;
-  LabelAt(1011, &pathSlot);
-  Log("slot " + FromGbk(pathSlot));
+  LabelAt(1011, &g_pathSlot);
+  Log("slot " + FromGbk(g_pathSlot));
   const yy_text_list* lists[2] = {};
   const std::string slots = Num(reinterpret_cast<intptr_t>(&lists[0])) + YY_FIELD_SEPARATOR + Ptr(&lists[1]);
   LabelAt(1013, slots.c_str());
@@ -197,6 +197,7 @@ void InstallFromOwnPage() {
   const std::string path = Gbk(L"C:\\插件 请求 安装");
   Log("set path " + Num(LabelAt(1010, path.c_str())));
   Log("slot now " + FromGbk(reinterpret_cast<const char*>(g_routine(1006, 0, 0))));
+  Log("slot live " + FromGbk(g_pathSlot));  // the address stored before still shows the path
   const std::string sep = YY_FIELD_SEPARATOR;
   const std::string callbacks = sep + Num(reinterpret_cast<intptr_t>(&OnProgress)) + sep + Num(reinterpret_cast<intptr_t>(&OnLogLine));
   Log("install bad callback " + Num(LabelAt(1009, (Gbk(L"正确密码") + sep + "77" + sep + "0").c_str())));

@@ -242,6 +242,7 @@ TEST_F(WizardPlugin, EveryRequestWithItsEffect) {
   EXPECT_EQ(Value("set bad path"), "0");
   EXPECT_EQ(Value("set path"), "1");
   EXPECT_EQ(Value("slot now"), U(target));
+  EXPECT_EQ(Value("slot live"), U(target));
   EXPECT_EQ(TextOf(Item(kPathBox)), target);
   EXPECT_EQ(Value("install bad callback"), "-1");
   EXPECT_EQ(Value("install wrong"), "-1");
