@@ -273,7 +273,7 @@ intptr_t WizardRequests::Install(const std::string& argument) {
   };
   const auto progress = address(1), log = address(2);
   const auto password = yy::GbkToUtf8(fields[0]);
-  if (!progress || !log || !password || installing_ || host_.page() == kInstallingPage) return -1;
+  if (!progress || !log || !password || installing_) return -1;
   engine_->plugins().SetProgressCallback(reinterpret_cast<PluginHost::ProgressCallback>(*progress));
   engine_->plugins().SetLogCallback(reinterpret_cast<PluginHost::LogCallback>(*log));
   installing_ = true;

@@ -626,6 +626,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     addParent_ = nullptr;
   }
   bool InstallWithPassword(const std::string& password) override {
+    if (page_ == kInstallingPage || page_ == kFinishPage) return false;  // installed already, or now
     pluginPassword_ = password;
     installOutcome_ = InstallOutcome::kFailed;
     Go(kInstallingPage);

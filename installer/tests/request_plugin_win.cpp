@@ -204,6 +204,7 @@ void InstallFromOwnPage() {
   Log("install wrong " + Num(LabelAt(1009, (Gbk(L"错误的密码") + callbacks).c_str())));
   Log("install right " + Num(LabelAt(1009, (Gbk(L"正确密码") + callbacks).c_str())));
   Log("current after install " + Num(Label(1007, 0)));
+  Log("install again " + Num(LabelAt(1009, (Gbk(L"正确密码") + callbacks).c_str())));
 }
 
 }  // namespace

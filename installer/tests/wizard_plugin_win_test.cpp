@@ -248,6 +248,7 @@ TEST_F(WizardPlugin, EveryRequestWithItsEffect) {
   EXPECT_EQ(Value("install wrong"), "-1");
   EXPECT_EQ(Value("install right"), "0");
   EXPECT_EQ(Value("current after install"), "5");
+  EXPECT_EQ(Value("install again"), "-1");  // the finish page stays; nothing runs twice
   ASSERT_EQ(wizard->page(), kFinishPage);
   EXPECT_TRUE(FileExists(target + L"\\bin\\鹬鹬-商家版.exe"));
   EXPECT_TRUE(Has("progress 100"));
