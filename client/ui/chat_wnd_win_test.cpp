@@ -414,6 +414,44 @@ TEST_F(ChatTest, RepliesOfItsTask) {
   EXPECT_EQ(fake.Last<AddBadUserSnd>()->phone, "13800138000");
 }
 
+// The server's detail may lag behind an urge: once the merchant urged a task in this session, no
+// later detail brings its button back, whatever it says; other tasks keep their own state.
+TEST_F(ChatTest, AnUrgeOfThisSessionOutlivesLaterDetails) {
+  CChatWnd* w = Open(71, 2);
+  ASSERT_NE(w, nullptr);
+  CChatWnd* other = Open(72, 2);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(Enabled(w, L"BtnShouhuo"));
+  boxes.answer = IDNO;
+  ASSERT_TRUE(CUIAutomation::Click(pm(w), L"BtnShouhuo"));
+  EXPECT_TRUE(Enabled(w, L"BtnShouhuo")) << "declined: nothing sent";
+  boxes.answer = IDYES;
+  fake.sent.clear();
+  ASSERT_TRUE(CUIAutomation::Click(pm(w), L"BtnShouhuo"));
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"AskShouhuoSnd"});
+  Deliver(hwnd, 36, std::make_unique<AskShouhuoRcv>());
+
+  const struct {
+    int32_t status;
+    bool urged;
+  } later[] = {{2, false}, {2, true}, {1, false}, {2, false}};
+  for (const auto& d : later) {
+    SCOPED_TRACE(::testing::Message() << "status " << d.status << " urged " << d.urged);
+    auto detail = TaskDetail(71, d.status);
+    detail->urged = d.urged;
+    Deliver(hwnd, 9, std::move(detail));
+    EXPECT_FALSE(Enabled(w, L"BtnShouhuo"));
+  }
+  auto status = std::make_unique<UpdateTaskStatusSnd>();
+  status->taskId = 71;
+  status->status = 2;
+  Deliver(hwnd, 31, std::move(status));
+  EXPECT_FALSE(Enabled(w, L"BtnShouhuo"));
+
+  Deliver(hwnd, 9, TaskDetail(72, 2));
+  EXPECT_TRUE(Enabled(other, L"BtnShouhuo"));
+}
+
 BOOL CALLBACK CountWindow(HWND, LPARAM count) {
   ++*reinterpret_cast<int*>(count);
   return TRUE;
