@@ -100,6 +100,22 @@ std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name) {
   return SaveBitmapAsPng(bitmap.get(), path) ? path : std::wstring();
 }
 
+bool IsUncovered(HWND hwnd) {
+  RECT area;
+  if (!hwnd || !IsWindowVisible(hwnd) || IsIconic(hwnd) || !GetWindowRect(hwnd, &area)) return false;
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return false;
+  constexpr int kSteps = 8;
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const POINT point{area.left + (width - 1) * i / kSteps, area.top + (height - 1) * j / kSteps};
+      const HWND found = WindowFromPoint(point);
+      if (!found || GetAncestor(found, GA_ROOT) != hwnd) return false;
+    }
+  }
+  return true;
+}
+
 void PumpMessages(DWORD milliseconds) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   for (;;) {

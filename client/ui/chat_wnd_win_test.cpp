@@ -263,6 +263,7 @@ TEST_F(ChatTest, RecordTextBuzzAndPicturesInOrder) {
   ASSERT_NE(viewers->viewer(), nullptr);
   EXPECT_EQ(viewers->viewer()->names(), (std::vector<std::string>{"20261214100700_71.jpg", "20261214102105_71.jpg"}));
   testkit::PumpMessages(80);
+  EXPECT_TRUE(testkit::IsUncovered(w->GetHWND())) << "the screenshot would show another window";
   EXPECT_FALSE(testkit::SaveScreenshot(w->GetHWND(), L"chat-record").empty());
 }
 
