@@ -258,13 +258,16 @@ TEST_F(ChatTest, RecordTextBuzzAndPicturesInOrder) {
               L"\r\n           收到一张对方发来的图片 2026-12-14 10:21:05";
   EXPECT_EQ(Text(w, L"ReAll"), expected);
   EXPECT_EQ(Text(w, L"BtnRcvPicSet"), L"收图2张");
+  // The record as the merchant sees it, before the viewer opens over it.
+  testkit::PumpMessages(80);
+  EXPECT_TRUE(testkit::IsUncovered(w->GetHWND())) << "the screenshot would show another window";
+  EXPECT_FALSE(testkit::SaveScreenshot(w->GetHWND(), L"chat-record").empty());
+
   ASSERT_TRUE(CUIAutomation::Click(pm(w), L"BtnRcvPicSet"));
   auto* viewers = frame->Controller<CPictureViewers>();
   ASSERT_NE(viewers->viewer(), nullptr);
   EXPECT_EQ(viewers->viewer()->names(), (std::vector<std::string>{"20261214100700_71.jpg", "20261214102105_71.jpg"}));
-  testkit::PumpMessages(80);
-  EXPECT_TRUE(testkit::IsUncovered(w->GetHWND())) << "the screenshot would show another window";
-  EXPECT_FALSE(testkit::SaveScreenshot(w->GetHWND(), L"chat-record").empty());
+  EXPECT_FALSE(testkit::IsUncovered(w->GetHWND())) << "the viewer shows in front";
 }
 
 TEST_F(ChatTest, HiddenWindowCountsOnceAsUnreadAndClosingNeverLeavesADanglingWindow) {
