@@ -225,8 +225,7 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
   if (iIndex + 1 == static_cast<int>(m_rows.size())) row->SetIndex(iIndex);
   else Reindex(iIndex);
   if (iIndex + 1 != static_cast<int>(m_rows.size())) {
-    if (m_iCurSel >= iIndex) ++m_iCurSel;
-    if (m_iAnchor >= iIndex) ++m_iAnchor;  // the shift-click anchor stays on its row
+    m_selection.RowInserted(iIndex);
     if (m_iHotRow >= iIndex) m_iHotRow = -1;
   }
   m_bRangeDirty = true;
@@ -294,10 +293,7 @@ bool CListUI::RemoveAt(int iIndex) {
   m_rows.erase(m_rows.begin() + iIndex);
   m_bSlotsDirty = true;
   Reindex(iIndex);
-  if (m_iCurSel == iIndex) m_iCurSel = -1;
-  else if (m_iCurSel > iIndex) --m_iCurSel;
-  // The anchor follows its row; when its row goes, the row that takes its place (or the new last).
-  if (m_iAnchor > iIndex || m_iAnchor >= static_cast<int>(m_rows.size())) --m_iAnchor;
+  m_selection.RowRemoved(iIndex);
   m_iHotRow = -1;
   m_iPendingLinkRow = -1;
   row->SetOwner(nullptr);
@@ -317,7 +313,8 @@ void CListUI::RemoveAll() {
     if (m_pManager) m_pManager->AddDelayedCleanup(row);
     else delete row;
   }
-  m_iCurSel = m_iHotRow = m_iAnchor = -1;
+  m_selection.RowsCleared();
+  m_iHotRow = -1;
   m_iPendingLinkRow = -1;
   if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetScrollPos(0);
   m_bRangeDirty = true;
@@ -345,18 +342,13 @@ void CListUI::SetItemShowHtml(bool bShowHtml) {
   Invalidate();
 }
 
-// -- selection --
+// -- selection (the rules: list_selection_win.h) --
 
 bool CListUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
   if (iIndex < -1 || iIndex >= static_cast<int>(m_rows.size())) return false;
-  int old = m_iCurSel;
-  for (CListElementUI* row : m_rows) row->SetSelectedState(false);
-  m_iCurSel = iIndex;
-  m_iAnchor = iIndex;
-  if (iIndex >= 0) {
-    m_rows[static_cast<size_t>(iIndex)]->SetSelectedState(true);
-    EnsureVisible(iIndex);
-  }
+  const int old = m_selection.current();
+  m_selection.SelectOnly(iIndex);
+  if (iIndex >= 0) EnsureVisible(iIndex);
   Invalidate();
   if (bTakeFocus) {
     CNotifyGuard guard(this);
@@ -369,11 +361,10 @@ bool CListUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
 }
 
 bool CListUI::SelectMultiItem(int iIndex, bool bTriggerEvent) {
-  if (!m_bMultiSelect) return SelectItem(iIndex, false, bTriggerEvent);
+  if (!m_selection.multi()) return SelectItem(iIndex, false, bTriggerEvent);
   if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return false;
-  int old = m_iCurSel;
-  m_rows[static_cast<size_t>(iIndex)]->SetSelectedState(true);
-  m_iCurSel = iIndex;
+  const int old = m_selection.current();
+  m_selection.Add(iIndex);
   Invalidate();
   if (bTriggerEvent && m_pManager)
     m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
@@ -382,39 +373,38 @@ bool CListUI::SelectMultiItem(int iIndex, bool bTriggerEvent) {
 
 bool CListUI::UnSelectItem(int iIndex) {
   if (iIndex < 0 || iIndex >= static_cast<int>(m_rows.size())) return false;
-  m_rows[static_cast<size_t>(iIndex)]->SetSelectedState(false);
-  if (m_iCurSel == iIndex) {
-    m_iCurSel = -1;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-      if (m_rows[i]->IsSelected()) {
-        m_iCurSel = static_cast<int>(i);
-        break;
-      }
-    }
-  }
+  m_selection.Remove(iIndex);
   Invalidate();
   return true;
 }
 
 void CListUI::SelectAllItems() {
-  if (!m_bMultiSelect) return;
-  for (CListElementUI* row : m_rows) row->SetSelectedState(true);
-  if (m_iCurSel < 0 && !m_rows.empty()) m_iCurSel = 0;
+  if (!m_selection.multi()) return;
+  m_selection.SelectAll();
   Invalidate();
 }
 
 void CListUI::UnSelectAllItems() {
-  for (CListElementUI* row : m_rows) row->SetSelectedState(false);
-  m_iCurSel = -1;
+  m_selection.Clear();
   Invalidate();
 }
 
-std::vector<int> CListUI::GetSelectedItems() const {
-  std::vector<int> out;
-  for (size_t i = 0; i < m_rows.size(); ++i) {
-    if (m_rows[i]->IsSelected()) out.push_back(static_cast<int>(i));
+std::vector<int> CListUI::GetSelectedItems() const { return m_selection.Selected(); }
+
+void CListUI::OnKeyDown(UINT key) {
+  const int count = ShownCount();
+  if (count == 0) return;
+  const int current = m_selection.current();
+  if (key == VK_RETURN) {
+    if (current >= 0) ActivateItem(current);
+    return;
   }
-  return out;
+  // Moves go over the shown rows (slots).
+  const RECT body = BodyRect();
+  const int page = std::max<int>(1, (body.bottom - body.top) / m_nItemHeight);
+  const int from = SlotOfRow(current);
+  const int target = ListKeyTarget(key, from, count, page);
+  if (target != from && target >= 0) SelectItem(RowAtSlot(target));
 }
 
 bool CListUI::ActivateItem(int iIndex) {
@@ -610,38 +600,24 @@ void CListUI::DoEvent(TEventUI& event) {
       m_iPendingLinkRow = hit.link >= 0 ? hit.row : -1;
       m_iPendingLink = hit.link;
       if (hit.row < 0) return;
-      bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-      // The notification goes last in each branch: its handler may remove rows or the list.
-      if (m_bMultiSelect && ctrl) {
-        m_iAnchor = hit.row;
-        if (m_rows[static_cast<size_t>(hit.row)]->IsSelected()) {
-          UnSelectItem(hit.row);
-          if (m_pManager) m_pManager->SendNotify(this, L"itemunselect", static_cast<WPARAM>(hit.row));
-        } else {
-          SelectMultiItem(hit.row);
-        }
-      } else if (m_bMultiSelect && shift && m_iAnchor >= 0) {
-        const int last = static_cast<int>(m_rows.size()) - 1;
-        const int anchor = std::min(m_iAnchor, last);
-        for (CListElementUI* row : m_rows) row->SetSelectedState(false);
-        for (int i = std::max(0, std::min(anchor, hit.row)); i <= std::min(last, std::max(anchor, hit.row)); ++i)
-          m_rows[static_cast<size_t>(i)]->SetSelectedState(true);
-        m_rows[static_cast<size_t>(hit.row)]->SetSelectedState(true);
-        int old = m_iCurSel;
-        m_iCurSel = hit.row;
-        m_iAnchor = anchor;
-        Invalidate();
-        if (m_pManager)
-          m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(hit.row), static_cast<LPARAM>(old));
+      const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      const int old = m_selection.current();
+      const ListSelection::Click click = m_selection.ClickRow(hit.row, ctrl, shift);
+      if (click == ListSelection::Click::kSingle) EnsureVisible(hit.row);
+      Invalidate();
+      // Last: the handler may remove rows or the list.
+      if (!m_pManager) return;
+      if (click == ListSelection::Click::kRemoved) {
+        m_pManager->SendNotify(this, L"itemunselect", static_cast<WPARAM>(hit.row));
       } else {
-        SelectItem(hit.row);
+        m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(hit.row), static_cast<LPARAM>(old));
       }
       return;
     }
     case UIEVENT_RBUTTONDOWN: {
       // A right click acts on the row under it: that row joins (or becomes) the selection.
       Hit hit = HitTest(event.ptMouse);
-      if (hit.row >= 0 && !m_rows[static_cast<size_t>(hit.row)]->IsSelected()) SelectItem(hit.row);
+      if (hit.row >= 0 && !m_selection.Contains(hit.row)) SelectItem(hit.row);
       return;
     }
     case UIEVENT_RBUTTONUP: {
@@ -695,28 +671,9 @@ void CListUI::DoEvent(TEventUI& event) {
       SetScrollPos(GetScrollPos() - delta * m_nItemHeight * 3 / WHEEL_DELTA);
       return;
     }
-    case UIEVENT_KEYDOWN: {
-      // Moves go over the shown rows (slots).
-      const int count = ShownCount();
-      if (count == 0) return;
-      int page = std::max<int>(1, (BodyRect().bottom - BodyRect().top) / m_nItemHeight);
-      const int current = SlotOfRow(m_iCurSel);
-      int target = current;
-      switch (event.chKey) {
-        case VK_UP: target = std::max(0, current - 1); break;
-        case VK_DOWN: target = std::min(count - 1, current + 1); break;
-        case VK_PRIOR: target = std::max(0, current - page); break;
-        case VK_NEXT: target = std::min(count - 1, current + page); break;
-        case VK_HOME: target = 0; break;
-        case VK_END: target = count - 1; break;
-        case VK_RETURN:
-          if (m_iCurSel >= 0) ActivateItem(m_iCurSel);
-          return;
-        default: return;
-      }
-      if (target != current && target >= 0) SelectItem(RowAtSlot(target));
+    case UIEVENT_KEYDOWN:
+      OnKeyDown(event.chKey);
       return;
-    }
     default:
       CContainerUI::DoEvent(event);
   }
@@ -812,7 +769,7 @@ void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
   else if (name == L"itemalign") m_uItemAlign = ParseAlign(value, 0);
   else if (name == L"itemshowhtml") m_bShowHtml = ParseBool(value);
   else if (name == L"itemshowvline") m_bShowVLines = ParseBool(value);
-  else if (name == L"multiselect" || name == L"multiexpanding") m_bMultiSelect = ParseBool(value);
+  else if (name == L"multiselect" || name == L"multiexpanding") m_selection.SetMulti(ParseBool(value));
   else if (name == L"header") {
     m_bHeaderHidden = value == L"hidden";
     if (m_pHeader) m_pHeader->SetVisible(!m_bHeaderHidden);
