@@ -127,6 +127,7 @@ TEST_F(ChatSimTest, TextBuzzAndPictureBothWaysInOrder) {
   const std::wstring again = Record(w);
   EXPECT_EQ(again.find(L"您发送了一张图片给对方"), again.rfind(L"您发送了一张图片给对方"));
   testkit::PumpMessages(60);
+  EXPECT_TRUE(testkit::IsUncovered(w->GetHWND())) << "the screenshot would show another window";
   EXPECT_FALSE(testkit::SaveScreenshot(w->GetHWND(), L"chat-sim").empty());
 }
 
