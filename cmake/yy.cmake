@@ -75,6 +75,39 @@ function(yy_add_gtest name)
   endif()
 endfunction()
 
+# yy_add_sim_gtest(name FIXTURE fixture SOURCES ... [LIBS ...] [LOCKS ...] [TIMEOUT s] [SIM_ARGS ...])
+# A Windows test program against the native protocol simulator, which ctest runs as the fixture
+# `fixture` on free loopback ports; the program reads them from the file named by YY_SIM_PORTS.
+# The first program of a fixture makes it: tests <fixture>_start and <fixture>_stop, the
+# simulator started with SIM_ARGS. LOCKS: resources the program must not share while it runs.
+function(yy_add_sim_gtest name)
+  cmake_parse_arguments(ARG "" "FIXTURE;TIMEOUT" "SOURCES;LIBS;LOCKS;SIM_ARGS" ${ARGN})
+  if(NOT YY_CAN_RUN_TESTS)
+    return()
+  endif()
+  set(timeout "")
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  yy_add_gtest(${name} ${timeout} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  add_dependencies(${name} platform_sim_host)
+  set(state "${CMAKE_BINARY_DIR}/host/${ARG_FIXTURE}")
+  if(NOT TEST ${ARG_FIXTURE}_start)
+    set(script "${YY_ROOT}/client/net/sim-fixture.sh")
+    set(simulator "${CMAKE_BINARY_DIR}/host/platform-sim")
+    add_test(NAME ${ARG_FIXTURE}_start COMMAND "${script}" start "${simulator}" "${state}" ${ARG_SIM_ARGS})
+    add_test(NAME ${ARG_FIXTURE}_stop COMMAND "${script}" stop "${simulator}" "${state}")
+    set_tests_properties(${ARG_FIXTURE}_start PROPERTIES FIXTURES_SETUP ${ARG_FIXTURE})
+    set_tests_properties(${ARG_FIXTURE}_stop PROPERTIES FIXTURES_CLEANUP ${ARG_FIXTURE})
+  elseif(ARG_SIM_ARGS)
+    message(FATAL_ERROR "yy_add_sim_gtest(${name}): SIM_ARGS belong to the first program of ${ARG_FIXTURE}")
+  endif()
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${ARG_FIXTURE} ENVIRONMENT "YY_SIM_PORTS=Z:${state}/ports")
+  if(ARG_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
+  endif()
+endfunction()
+
 # yy_add_fuzzer(name SOURCES ... [LIBS ...] [SECONDS n])
 # A libFuzzer target (native, YY_FUZZ=ON). The test suite runs it briefly as a smoke test;
 # run build/native-check/bin/<name> by hand for a long campaign.

@@ -100,6 +100,26 @@ std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name) {
   return SaveBitmapAsPng(bitmap.get(), path) ? path : std::wstring();
 }
 
+bool IsUncovered(HWND hwnd) {
+  RECT area;
+  if (!hwnd || !IsWindowVisible(hwnd) || IsIconic(hwnd) || !GetWindowRect(hwnd, &area)) return false;
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return false;
+  // A window with a region (rounded corners) owns only the points inside it.
+  std::unique_ptr<std::remove_pointer_t<HRGN>, ObjectDeleter> region(CreateRectRgn(0, 0, 0, 0));
+  const bool shaped = region && GetWindowRgn(hwnd, region.get()) != ERROR;
+  constexpr int kSteps = 8;
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const int x = (width - 1) * i / kSteps, y = (height - 1) * j / kSteps;
+      if (shaped && !PtInRegion(region.get(), x, y)) continue;
+      const HWND found = WindowFromPoint(POINT{area.left + x, area.top + y});
+      if (!found || GetAncestor(found, GA_ROOT) != hwnd) return false;
+    }
+  }
+  return true;
+}
+
 void PumpMessages(DWORD milliseconds) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   for (;;) {

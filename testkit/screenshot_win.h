@@ -15,6 +15,10 @@ std::wstring ScreenshotFolder();
 // or an empty string when the capture or the encoding failed.
 std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name);
 
+// True when `hwnd` shows and no other window covers any of it (sampled on a grid of points):
+// a screenshot of it then shows that window alone.
+bool IsUncovered(HWND hwnd);
+
 // Encodes a bitmap as PNG through GDI+. False when GDI+ or its PNG encoder is missing.
 bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path);
 

@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
-#include "client/app/client_services_win.h"
-#include "client/ui/frame_wnd_win.h"
+#include "client/app/program_sim_win_test_util.h"
 #include "client/ui/pages/chat_pages_win.h"
-#include "client/ui/pages/sim_session_win_test_util.h"
 #include "client/ui/pictures/test_pictures_win.h"
 #include "client/ui/ui_test_util_win.h"
 #include "testkit/screenshot_win.h"
@@ -25,95 +21,29 @@ namespace {
 
 using DuiLib::CUIAutomation;
 using testing::PumpUntil;
+using testing::SimControl;
 
 constexpr int32_t kTask = 100001;
 constexpr char kWorker[] = "330100199001010011";  // the demo task's worker chat id
 
-const testing::SimPorts& Ports() {
-  static const testing::SimPorts ports = testing::ReadSimPorts();
-  return ports;
-}
-std::string Control(const std::string& line) {
-  net::SocketLibrary sockets;
-  return testing::SimControl(Ports(), line);
-}
-
-// The recorded frames, each as its JSON text.
-std::vector<std::string> Frames() {
-  const std::string dump = Control("dump");
-  std::vector<std::string> frames;
-  size_t at = dump.find("{\"connection\":");
-  while (at != std::string::npos) {
-    const size_t next = dump.find("{\"connection\":", at + 1);
-    frames.push_back(dump.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    at = next;
-  }
-  return frames;
-}
+// The frames of `className` the simulator received, each as its JSON text.
 std::vector<std::string> FramesOf(const std::string& className) {
-  std::vector<std::string> found;
-  for (const std::string& f : Frames()) {
-    if (f.find("\"class\":\"" + className + "\"") != std::string::npos) found.push_back(f);
-  }
-  return found;
+  return testing::SimFramesOf(SimControl("dump"), className);
 }
-
-class ScriptedServices : public ProgramServices {
- public:
-  using ProgramServices::ProgramServices;
-  std::string capture;
-  bool CaptureScreen(const std::wstring& path) override {
-    std::ofstream out(std::filesystem::path(path), std::ios::binary);
-    out << capture;
-    return static_cast<bool>(out);
-  }
-};
 
 std::string WorkerPush(int kind, const std::string& text, const std::string& time) {
   return std::string("push ChatMsgSnd {\"fromId\":\"") + kWorker + "\",\"toId\":\"S10001\",\"kind\":" +
          std::to_string(kind) + ",\"text\":\"" + text + "\",\"time\":\"" + time + "\",\"taskId\":" + std::to_string(kTask) + "}";
 }
 
-class ChatSimTest : public ::testing::Test {
+class ChatSimTest : public testing::ProgramSimTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(Ports().main, 0) << "YY_SIM_PORTS";
-    folder = services_folder();
-    {
-      std::ofstream ini(std::filesystem::path(folder + L"init.ini"), std::ios::binary);
-      ini << "[MAIN]\r\nPORT=" << Ports().main << "\r\n";
-    }
-    Control("reply clear");
-    testing::UseClientSkin();
-    services = std::make_unique<ScriptedServices>(folder);
-    services->StartPictureThreads();
-    frame = new CFrameWindowWnd(*services);
-    hwnd = frame->CreateHidden();
-    ASSERT_NE(hwnd, nullptr);
-    services->SetMainWindow(hwnd);
+    ProgramSimTest::SetUp();
+    if (HasFatalFailure()) return;
     chats = frame->Controller<CChatPages>();
-    ASSERT_TRUE(services->StartMainConnection());
-    auto login = std::make_unique<protocol::LoginSnd>();
-    login->userName = "13800138000";
-    login->password = "123456";
-    login->clientKind = protocol::LoginSnd::kClientKind;
-    login->clientVersion = protocol::LoginSnd::kClientVersion;
-    services->Enqueue(std::move(login));
     ASSERT_TRUE(PumpUntil([&] { return !frame->account().phone.empty(); })) << "no session";
-    Control("clear");
-  }
-  void TearDown() override {
-    services->SetAppStopping();
-    services->Stop();
-    if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    testing::TakeQuitMessage();
-    DeleteFileW((folder + L"init.ini").c_str());
-  }
-  static std::wstring services_folder() {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring f(path);
-    return f.substr(0, f.find_last_of(L'\\') + 1);
+    SimControl("clear");
   }
   // Asks for the task's detail as the task list's link does; the chat window once it shows.
   CChatWnd* OpenChat() {
@@ -132,12 +62,7 @@ class ChatSimTest : public ::testing::Test {
     return PumpUntil([&] { return !boxes.boxes.empty() && boxes.LastText() == text; }, 8000);
   }
 
-  testing::BoxRecorder boxes;
-  std::wstring folder;
-  std::unique_ptr<ScriptedServices> services;
-  CFrameWindowWnd* frame = nullptr;
   CChatPages* chats = nullptr;
-  HWND hwnd = nullptr;
 };
 
 TEST_F(ChatSimTest, TextBuzzAndPictureBothWaysInOrder) {
@@ -152,9 +77,9 @@ TEST_F(ChatSimTest, TextBuzzAndPictureBothWaysInOrder) {
   const std::string picture = testing::TestPicture(80, 60, 26, 158, 143);
   services->capture = picture;
   ASSERT_TRUE(CUIAutomation::Click(pm, L"BtnPic"));
-  Control(WorkerPush(0, "收到，谢谢", "2026-12-14 10:00:00"));
-  Control(WorkerPush(3, "", "2026-12-14 10:00:01"));
-  Control(WorkerPush(1, "", "2026-12-14 10:00:02"));
+  SimControl(WorkerPush(0, "收到，谢谢", "2026-12-14 10:00:00"));
+  SimControl(WorkerPush(3, "", "2026-12-14 10:00:01"));
+  SimControl(WorkerPush(1, "", "2026-12-14 10:00:02"));
   ASSERT_TRUE(RecordHas(w, L"收到一张对方发来的图片 2026-12-14 10:00:02")) << WideToUtf8(Record(w)).value_or("");
 
   const std::wstring record = Record(w);
@@ -202,6 +127,7 @@ TEST_F(ChatSimTest, TextBuzzAndPictureBothWaysInOrder) {
   const std::wstring again = Record(w);
   EXPECT_EQ(again.find(L"您发送了一张图片给对方"), again.rfind(L"您发送了一张图片给对方"));
   testkit::PumpMessages(60);
+  EXPECT_TRUE(testkit::IsUncovered(w->GetHWND())) << "the screenshot would show another window";
   EXPECT_FALSE(testkit::SaveScreenshot(w->GetHWND(), L"chat-sim").empty());
 }
 
@@ -213,14 +139,14 @@ TEST_F(ChatSimTest, HiddenWindowUnreadOnceAndStatusPushes) {
   EXPECT_FALSE(IsWindowVisible(w->GetHWND()));
   const auto before = frame->unreadTasks();  // the session's own unread tasks
   ASSERT_EQ(std::count(before.begin(), before.end(), kTask), 0);
-  for (int i = 0; i < 10; ++i) Control(WorkerPush(0, "消息" + std::to_string(i), "2026-12-14 11:00:00"));
+  for (int i = 0; i < 10; ++i) SimControl(WorkerPush(0, "消息" + std::to_string(i), "2026-12-14 11:00:00"));
   ASSERT_TRUE(RecordHas(w, L"消息9"));
   const auto after = frame->unreadTasks();
   EXPECT_EQ(after.size(), before.size() + 1);
   EXPECT_EQ(std::count(after.begin(), after.end(), kTask), 1);
 
-  Control("clear");
-  Control("push UpdateTaskStatusSnd {\"taskId\":100001,\"status\":3}");
+  SimControl("clear");
+  SimControl("push UpdateTaskStatusSnd {\"taskId\":100001,\"status\":3}");
   ASSERT_TRUE(PumpUntil([&] {
     return CUIAutomation::GetText(w->PaintManager(), L"LblTaskStatus") == L"任务状态：已好评";
   }));
@@ -236,7 +162,7 @@ TEST_F(ChatSimTest, RemarkUrgeCancelAndMonitorSendAndShowTheirAnswers) {
   ASSERT_TRUE(CUIAutomation::Click(pm, L"BtnAddComment"));
   ASSERT_TRUE(BoxSays(L"修改成功"));
   EXPECT_NE(FramesOf("AddTaskCommentSnd").back().find("重点客户"), std::string::npos);
-  Control("reply AddTaskCommentRcv {\"result\":1}");
+  SimControl("reply AddTaskCommentRcv {\"result\":1}");
   CUIAutomation::TypeText(pm, L"EdSalerComment", L"改不了");
   ASSERT_TRUE(CUIAutomation::Click(pm, L"BtnAddComment"));
   ASSERT_TRUE(BoxSays(L"修改失败"));
@@ -249,11 +175,11 @@ TEST_F(ChatSimTest, RemarkUrgeCancelAndMonitorSendAndShowTheirAnswers) {
   EXPECT_NE(FramesOf("AskShouhuoSnd").back().find("100001"), std::string::npos);
 
   // The task runs again (a new detail) and the worker is offline: it can be cancelled.
-  Control("reply QueryTaskDetailRcv {\"status\":1,\"setId\":501,\"myChatId\":\"S10001\",\"peerChatId\":\"330100199001010011\","
+  SimControl("reply QueryTaskDetailRcv {\"status\":1,\"setId\":501,\"myChatId\":\"S10001\",\"peerChatId\":\"330100199001010011\","
           "\"workerAccount\":\"小鹬001\",\"shopName\":\"鹬鹬旗舰店\"}");
   ASSERT_EQ(OpenChat(), w);
   ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::GetText(pm, L"LblTaskStatus") == L"任务状态：进行中"; }));
-  Control("reply QueryUserOnlineRcv {\"result\":0}");
+  SimControl("reply QueryUserOnlineRcv {\"result\":0}");
   SendMessageW(w->GetHWND(), WM_TIMER, CChatWnd::kTimerOnline, 0);
   ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::GetText(pm, L"LblOnlieStatus") == L"对方状态：离线"; }));
   ASSERT_TRUE(CUIAutomation::IsEnabled(pm, L"BtnCancelTask"));
@@ -265,13 +191,13 @@ TEST_F(ChatSimTest, RemarkUrgeCancelAndMonitorSendAndShowTheirAnswers) {
   EXPECT_EQ(CUIAutomation::GetText(pm, L"LblTaskStatus"), L"任务状态：已取消");
 
   // Monitor: online, running; the server refuses.
-  Control("reply QueryTaskDetailRcv {\"status\":1,\"setId\":501,\"myChatId\":\"S10001\",\"peerChatId\":\"330100199001010011\","
+  SimControl("reply QueryTaskDetailRcv {\"status\":1,\"setId\":501,\"myChatId\":\"S10001\",\"peerChatId\":\"330100199001010011\","
           "\"workerAccount\":\"小鹬001\",\"shopName\":\"鹬鹬旗舰店\"}");
   ASSERT_EQ(OpenChat(), w);
   SendMessageW(w->GetHWND(), WM_TIMER, CChatWnd::kTimerOnline, 0);
   ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::GetText(pm, L"LblOnlieStatus") == L"对方状态：在线"; }));
   ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::IsEnabled(pm, L"BtnMonitor"); }));
-  Control("reply AskMonitorRcv {\"result\":-1}");
+  SimControl("reply AskMonitorRcv {\"result\":-1}");
   ASSERT_TRUE(CUIAutomation::Click(pm, L"BtnMonitor"));
   ASSERT_TRUE(BoxSays(L"对方不在线或者任务结束，截屏失败"));
   EXPECT_NE(FramesOf("AskMonitorSnd").back().find(kWorker), std::string::npos);

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,78 +14,26 @@
 #include <thread>
 #include <vector>
 
-#include "client/net/socket.h"
+#include "client/net/sim_fixture_win_test_util.h"
 #include "testkit/screenshot_win.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using yy::client::testing::FixturePorts;
+using yy::client::testing::PumpUntil;
+using yy::client::testing::SimControl;
+using yy::client::testing::TestProgramFolder;
 
-// "main picture control": the simulator's ports, from the file the ctest fixture wrote.
-struct SimPorts {
-  int main = 0, picture = 0, control = 0;
-};
-const SimPorts& Ports() {
-  static const SimPorts ports = [] {
-    SimPorts p;
-    const char* file = std::getenv("YY_SIM_PORTS");
-    std::ifstream in(file ? file : "");
-    in >> p.main >> p.picture >> p.control;
-    return p;
-  }();
-  return ports;
-}
 const wchar_t kLoginTitle[] = L"商家-登陆";
 const wchar_t kMainTitle[] = L"商家-鹬鹬平台";
-
-std::string Control(const std::string& line) {
-  yy::net::SocketLibrary library;
-  auto c = yy::net::TcpConnection::Connect("127.0.0.1", Ports().control, 5000ms);
-  if (!c) return "error no control connection";
-  const std::string out = line + "\n";
-  c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
-  std::string answer;
-  uint8_t buffer[65536];
-  for (;;) {
-    const long got = c->Receive(buffer, sizeof buffer);
-    if (got <= 0) break;
-    answer.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
-    if (answer.back() == '\n') break;
-  }
-  return answer;
-}
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
-// Waits until `ready` holds, pumping this thread's messages; false on time-out.
-template <class F>
-bool WaitUntil(F ready, DWORD ms = 15000) {
-  const DWORD start = GetTickCount();
-  while (!ready()) {
-    if (GetTickCount() - start > ms) return false;
-    yy::testkit::PumpMessages(50);
-  }
-  return true;
-}
 
 HWND FindTop(const wchar_t* cls, const wchar_t* title) { return FindWindowW(cls, title); }
 
 // The frames the simulator recorded, as the class names in order.
 std::vector<std::string> RecordedClasses() {
-  const std::string dump = Control("dump");
   std::vector<std::string> names;
-  size_t at = 0;
-  // Each record: {"connection":..,"picture":..,"type":..,"class":"Name",...,"message":{...}}
-  while ((at = dump.find("{\"connection\":", at)) != std::string::npos) {
-    at = dump.find("\"class\":\"", at);
-    if (at == std::string::npos) break;
-    at += 9;
-    names.push_back(dump.substr(at, dump.find('"', at) - at));
+  for (const std::string& frame : yy::client::testing::SimFrames(SimControl("dump"))) {
+    names.push_back(yy::client::testing::FrameClass(frame));
   }
   return names;
 }
@@ -115,7 +61,7 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
 // A message box (dialog class) with `caption`; its text.
 Box WaitBox(const wchar_t* caption, DWORD ms = 15000) {
   Box box;
-  WaitUntil([&] { return (box.hwnd = FindTop(L"#32770", caption)) != nullptr; }, ms);
+  PumpUntil([&] { return (box.hwnd = FindTop(L"#32770", caption)) != nullptr; }, ms);
   if (box.hwnd) EnumChildWindows(box.hwnd, CollectStatic, reinterpret_cast<LPARAM>(&box.text));
   return box;
 }
@@ -148,7 +94,7 @@ bool TypeLogin(HWND login, const wchar_t* user, const wchar_t* password) {
 class Client {
  public:
   explicit Client(const std::wstring& arguments = L"") {
-    const std::wstring exe = ProgramFolder() + L"鹬鹬-商家版.exe";
+    const std::wstring exe = TestProgramFolder() + L"鹬鹬-商家版.exe";
     std::wstring line = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
@@ -206,24 +152,24 @@ class ClientE2E : public ::testing::Test {
  protected:
   // The configuration written for the simulator's port must not outlive the tests: the program
   // folder is the build's, and a later run by hand would talk to a port nobody listens on.
-  static void TearDownTestSuite() { DeleteFileW((ProgramFolder() + L"init.ini").c_str()); }
+  static void TearDownTestSuite() { DeleteFileW((TestProgramFolder() + L"init.ini").c_str()); }
   void SetUp() override {
-    std::ofstream ini(std::filesystem::path(ProgramFolder() + L"init.ini"), std::ios::binary);
-    ASSERT_NE(Ports().main, 0) << "YY_SIM_PORTS";
-    ini << "[MAIN]\r\nPORT=" << Ports().main << "\r\n";
-    ASSERT_EQ(Control("ping"), "ok\n");
-    Control("login ok");
-    Control("ack normal");
-    Control("clear");
+    std::ofstream ini(std::filesystem::path(TestProgramFolder() + L"init.ini"), std::ios::binary);
+    ASSERT_NE(FixturePorts().main, 0) << "YY_SIM_PORTS";
+    ini << "[MAIN]\r\nPORT=" << FixturePorts().main << "\r\n";
+    ASSERT_EQ(SimControl("ping"), "ok\n");
+    SimControl("login ok");
+    SimControl("ack normal");
+    SimControl("clear");
   }
   // Logs in with the demo account; the main window once shown.
   HWND LogIn(Client& client, const wchar_t* password = L"123456") {
     HWND login = nullptr;
-    if (!WaitUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; })) return nullptr;
+    if (!PumpUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; })) return nullptr;
     yy::testkit::PumpMessages(300);
     if (!TypeLogin(login, L"13800138000", password)) return nullptr;
     HWND main = nullptr;
-    WaitUntil([&] { return (main = FindTop(L"UIMainFrame", kMainTitle)) && IsWindowVisible(main); }, 10000);
+    PumpUntil([&] { return (main = FindTop(L"UIMainFrame", kMainTitle)) && IsWindowVisible(main); }, 10000);
     return main;
   }
 };
@@ -233,7 +179,7 @@ TEST_F(ClientE2E, SessionLivesSurvivesADropAndEndsByForcedLogout) {
   ASSERT_TRUE(client.started());
   HWND main = LogIn(client);
   ASSERT_NE(main, nullptr);
-  const bool addressesAsked = WaitUntil([] { return Count(RecordedClasses(), "SetAddrSnd") == 1; });
+  const bool addressesAsked = PumpUntil([] { return Count(RecordedClasses(), "SetAddrSnd") == 1; });
   std::vector<std::string> frames = RecordedClasses();
   if (!addressesAsked) {
     yy::testkit::SaveScreenshot(nullptr, L"e2e-failure");
@@ -255,21 +201,21 @@ TEST_F(ClientE2E, SessionLivesSurvivesADropAndEndsByForcedLogout) {
   ShowWindow(main, SW_MINIMIZE);
   Client second;
   EXPECT_EQ(second.WaitExit(15000), 0);
-  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(main) && IsWindowVisible(main); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(main) && IsWindowVisible(main); }, 5000));
 
   // A dropped connection: reconnect and log in again.
-  Control("clear");
-  Control("drop");
+  SimControl("clear");
+  SimControl("drop");
   yy::testkit::PumpMessages(800);  // the reconnect waits 3 s before its first attempt
   yy::testkit::SaveScreenshot(main, L"e2e-reconnecting");
-  ASSERT_TRUE(WaitUntil([] { return Count(RecordedClasses(), "InitSnd") == 1; }, 20000));
+  ASSERT_TRUE(PumpUntil([] { return Count(RecordedClasses(), "InitSnd") == 1; }, 20000));
   frames = RecordedClasses();
   EXPECT_EQ(Count(frames, "LoginSnd"), 1);
   yy::testkit::PumpMessages(600);
   yy::testkit::SaveScreenshot(main, L"e2e-reconnected");
 
   // Forced logout: the box (empty caption), then the program ends with 0.
-  Control("push LogoutByOther");
+  SimControl("push LogoutByOther");
   Box box = WaitBox(L"");
   ASSERT_NE(box.hwnd, nullptr);
   EXPECT_EQ(box.text, L"该账号在其他地方登陆，被迫下线，如有疑问请联系客服！");
@@ -281,7 +227,7 @@ TEST_F(ClientE2E, WrongPasswordTellsTheUserAndRestartsInUpdateMode) {
   Client client;
   ASSERT_TRUE(client.started());
   HWND login = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
   yy::testkit::PumpMessages(300);
   ASSERT_TRUE(TypeLogin(login, L"13800138000", L"wrong-password"));
   Box box = WaitBox(L"登陆失败");
@@ -291,7 +237,7 @@ TEST_F(ClientE2E, WrongPasswordTellsTheUserAndRestartsInUpdateMode) {
   EXPECT_EQ(client.WaitExit(15000), 0);
   // The restarted instance (update mode) opens a fresh login window.
   HWND again = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (again = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return (again = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
   EndOwner(again);
 }
 
@@ -308,21 +254,21 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWhenTheSignedManifestVouchesForThem
 
   for (bool tampered : {true, false}) {
     SCOPED_TRACE(tampered ? "tampered" : "good");
-    Control("login 2");
+    SimControl("login 2");
     Client client;
     HWND login = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
     yy::testkit::PumpMessages(300);
     ASSERT_TRUE(TypeLogin(login, L"13800138000", L"123456"));
     HWND update = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (update = FindTop(L"UIupdate", nullptr)) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return (update = FindTop(L"UIupdate", nullptr)) != nullptr; }));
     if (!tampered) yy::testkit::SaveScreenshot(update, L"e2e-update");
     const std::string bytes = tampered ? "58" + good.substr(2) : good;
     const std::string push =
         "push FileListRcv {\"fileCount\":3,\"files\":[{\"name\":\"yye2e\\\\fixture.txt\",\"bytes\":\"" + bytes +
         "\"},{\"name\":\"update.manifest\",\"bytes\":\"" + manifest +
         "\"},{\"name\":\"update.manifest.sig\",\"bytes\":\"" + signature + "\"}]}";
-    EXPECT_EQ(Control(push).rfind("ok", 0), 0u);
+    EXPECT_EQ(SimControl(push).rfind("ok", 0), 0u);
     Box box = WaitBox(L"提示");
     ASSERT_NE(box.hwnd, nullptr);
     if (tampered) {
@@ -334,7 +280,7 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWhenTheSignedManifestVouchesForThem
     EXPECT_EQ(client.WaitExit(15000), 0);
     EXPECT_EQ(FileExists(target), !tampered);
   }
-  Control("login ok");
+  SimControl("login ok");
 }
 
 // Figures, not a pass/fail test (run with --gtest_also_run_disabled_tests): start to a shown
@@ -342,7 +288,7 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWhenTheSignedManifestVouchesForThem
 // logged-in client over 60 seconds.
 TEST_F(ClientE2E, DISABLED_Measure) {
   auto startToWindow = [](const std::wstring& exe, const wchar_t* cls, const wchar_t* title) {
-    const std::wstring line = L"\"" + ProgramFolder() + exe + L"\"";
+    const std::wstring line = L"\"" + TestProgramFolder() + exe + L"\"";
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};

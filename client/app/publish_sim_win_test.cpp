@@ -6,18 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <string>
 
 #include "base/text.h"
-#include "client/app/client_services_win.h"
-#include "client/net/socket.h"
+#include "client/app/program_sim_win_test_util.h"
 #include "client/ui/address/address_book_win.h"
 #include "client/ui/address/choose_addr_wnd_win.h"
-#include "client/ui/frame_wnd_win.h"
 #include "client/ui/pages/publish_page_win.h"
 #include "client/ui/pictures/test_pictures_win.h"
 #include "client/ui/ui_test_util_win.h"
@@ -26,125 +21,23 @@
 namespace yy::client {
 namespace {
 
-using namespace std::chrono_literals;
 using DuiLib::CUIAutomation;
+using testing::LastSimFrameOf;
+using testing::PumpUntil;
+using testing::SimControl;
 
-struct SimPorts {
-  int main = 0, picture = 0, control = 0;
-};
-const SimPorts& Ports() {
-  static const SimPorts ports = [] {
-    SimPorts p;
-    const char* file = std::getenv("YY_SIM_PORTS");
-    std::ifstream in(file ? file : "");
-    in >> p.main >> p.picture >> p.control;
-    return p;
-  }();
-  return ports;
-}
-
-std::string Control(const std::string& line) {
-  net::SocketLibrary library;
-  auto c = net::TcpConnection::Connect("127.0.0.1", Ports().control, 5000ms);
-  if (!c) return "error no control connection";
-  const std::string out = line + "\n";
-  c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
-  std::string answer;
-  uint8_t buffer[65536];
-  for (;;) {
-    const long got = c->Receive(buffer, sizeof buffer);
-    if (got <= 0) break;
-    answer.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
-    if (answer.back() == '\n') break;
-  }
-  return answer;
-}
-
-// The message fields of the last recorded frame of `className` (on the picture connection or
-// not), or empty.
-std::string LastRecorded(const std::string& dump, const std::string& className, int skipFromEnd = 0) {
-  const std::string key = "\"class\":\"" + className + "\",\"acked\"";  // the record, not its message
-  size_t at = std::string::npos;
-  size_t from = dump.size();
-  for (int i = 0; i <= skipFromEnd; ++i) {
-    at = dump.rfind(key, from);
-    if (at == std::string::npos || at == 0) return {};
-    from = at - 1;
-  }
-  const size_t end = dump.find("{\"connection\"", at);
-  return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
-template <class F>
-bool WaitUntil(F ready, DWORD ms = 15000) {
-  const DWORD start = GetTickCount();
-  while (!ready()) {
-    if (GetTickCount() - start > ms) return false;
-    testkit::PumpMessages(30);
-  }
-  return true;
-}
-
-// The program's services with the two things a test cannot do by hand scripted.
-class ScriptedServices : public ProgramServices {
- public:
-  using ProgramServices::ProgramServices;
-  std::string capture;
-  std::vector<std::wstring> files;
-  bool CaptureScreen(const std::wstring& path) override {
-    std::ofstream out(std::filesystem::path(path), std::ios::binary);
-    out << capture;
-    return static_cast<bool>(out);
-  }
-  std::wstring OpenFileDialog(HWND, const std::wstring&) override {
-    if (files.empty()) return {};
-    std::wstring next = files.front();
-    files.erase(files.begin());
-    return next;
-  }
-};
-
-class PublishSimTest : public ::testing::Test {
+class PublishSimTest : public testing::ProgramSimTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(Ports().main, 0) << "YY_SIM_PORTS";
-    {
-      std::ofstream ini(std::filesystem::path(ProgramFolder() + L"init.ini"), std::ios::binary);
-      ini << "[MAIN]\r\nPORT=" << Ports().main << "\r\n";
-    }
-    Control("reply clear");
-    testing::UseClientSkin();
-    services = std::make_unique<ScriptedServices>(ProgramFolder());
-    services->StartPictureThreads();
-    frame = new CFrameWindowWnd(*services);
-    hwnd = frame->CreateHidden();
-    ASSERT_NE(hwnd, nullptr);
-    services->SetMainWindow(hwnd);
+    ProgramSimTest::SetUp();
+    if (HasFatalFailure()) return;
     page = frame->Controller<CPublishPage>();
     book = frame->Controller<CAddressBook>();
-    ASSERT_TRUE(services->StartMainConnection());
-    auto login = std::make_unique<protocol::LoginSnd>();
-    login->userName = "13800138000";
-    login->password = "123456";
-    login->clientKind = protocol::LoginSnd::kClientKind;
-    login->clientVersion = protocol::LoginSnd::kClientVersion;
-    services->Enqueue(std::move(login));
-    ASSERT_TRUE(WaitUntil([&] { return !book->addresses().empty(); })) << "no session";
+    ASSERT_TRUE(PumpUntil([&] { return !book->addresses().empty(); })) << "no session";
   }
   void TearDown() override {
     CChooseAddrWnd::TestDriver() = nullptr;
-    services->SetAppStopping();
-    services->Stop();
-    if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    testing::TakeQuitMessage();
-    DeleteFileW((ProgramFolder() + L"init.ini").c_str());
+    ProgramSimTest::TearDown();
   }
   DuiLib::CPaintManagerUI& pm() { return frame->PaintManager(); }
   void Set(const wchar_t* name, const std::wstring& text) { pm().FindControl(name)->SetText(text); }
@@ -153,20 +46,16 @@ class PublishSimTest : public ::testing::Test {
     const size_t before = boxes.boxes.size();
     if (!CUIAutomation::Click(pm(), L"BtnPublish")) return L"(not clickable)";
     if (boxes.boxes.size() > before) return boxes.LastText();  // a check failed
-    if (!WaitUntil([&] { return boxes.boxes.size() > before; })) return L"(no answer)";
+    if (!PumpUntil([&] { return boxes.boxes.size() > before; })) return L"(no answer)";
     return boxes.LastText();
   }
 
-  testing::BoxRecorder boxes;
-  std::unique_ptr<ScriptedServices> services;
-  CFrameWindowWnd* frame = nullptr;
   CPublishPage* page = nullptr;
   CAddressBook* book = nullptr;
-  HWND hwnd = nullptr;
 };
 
 TEST_F(PublishSimTest, PublishWithPicturesReachesTheServerWithEveryField) {
-  Control("clear");
+  SimControl("clear");
   Set(L"EdStoreName", L"上海小店");
   Set(L"EdTotalMoney", L"88.5");
   Set(L"EdTaskCount", L"1");
@@ -195,11 +84,11 @@ TEST_F(PublishSimTest, PublishWithPicturesReachesTheServerWithEveryField) {
   const auto reviews = page->reviewPictures();
 
   EXPECT_EQ(PublishAndWait(), L"发布成功");
-  ASSERT_TRUE(WaitUntil([&] { return Control("dump").find("\"ZhuipingCSnd\"") != std::string::npos; }));
+  ASSERT_TRUE(PumpUntil([&] { return SimControl("dump").find("\"ZhuipingCSnd\"") != std::string::npos; }));
   // The three uploads reach the picture connection before the publish is answered.
-  ASSERT_TRUE(WaitUntil([&] { return !LastRecorded(Control("dump"), "ChatMsgSnd", 2).empty(); }));
-  const std::string dump = Control("dump");
-  const std::string m = LastRecorded(dump, "PublishTaskShaituSnd");
+  ASSERT_TRUE(PumpUntil([&] { return !LastSimFrameOf(SimControl("dump"), "ChatMsgSnd", 2).empty(); }));
+  const std::string dump = SimControl("dump");
+  const std::string m = LastSimFrameOf(dump, "PublishTaskShaituSnd");
   ASSERT_FALSE(m.empty()) << dump.substr(0, 2000);
   auto has = [&](const std::string& text) { return m.find(text) != std::string::npos; };
   EXPECT_TRUE(has("\"userId\":10001")) << m;
@@ -221,12 +110,12 @@ TEST_F(PublishSimTest, PublishWithPicturesReachesTheServerWithEveryField) {
   const std::string sizes[] = {std::to_string(review.size() + 2), std::to_string(review.size() + 1),
                                std::to_string(review.size())};
   for (int i = 0; i < 3; ++i) {
-    const std::string upload = LastRecorded(dump, "ChatMsgSnd", i);
+    const std::string upload = LastSimFrameOf(dump, "ChatMsgSnd", i);
     EXPECT_NE(upload.find("\"picture\":\"424d"), std::string::npos) << upload;
     EXPECT_NE(upload.find("(" + sizes[i] + " bytes)"), std::string::npos) << i << ": " << upload;
     EXPECT_NE(upload.find("\"kind\":2"), std::string::npos) << upload;
   }
-  const std::string comment = LastRecorded(dump, "ZhuipingCSnd");
+  const std::string comment = LastSimFrameOf(dump, "ZhuipingCSnd");
   EXPECT_NE(comment.find("追评内容"), std::string::npos) << comment;
 }
 
@@ -242,7 +131,7 @@ TEST_F(PublishSimTest, EveryRefusalTextFromTheServer) {
       {-4, L"请先联系客服(QQ1357924680)交钱入会"}, {-5, L"回头客单指定的小号在平台非正常状态"},
       {-6, L"回头客单指定的小号不能是发布者自己的"}, {0, L"发布成功"}};
   for (const auto& a : answers) {
-    ASSERT_EQ(Control("reply PublishTaskRcv {\"result\":" + std::to_string(a.result) + "}").substr(0, 2), "ok");
+    ASSERT_EQ(SimControl("reply PublishTaskRcv {\"result\":" + std::to_string(a.result) + "}").substr(0, 2), "ok");
     EXPECT_EQ(PublishAndWait(), a.text) << a.result;
     EXPECT_EQ(boxes.boxes.back().caption, a.result == 0 ? L"恭喜" : L"发布失败");
     EXPECT_EQ(CUIAutomation::GetText(pm(), L"BtnPublish"), L"发布");
@@ -267,7 +156,7 @@ TEST_F(PublishSimTest, AddressAddedAndDeletedThroughTheServersBook) {
   ASSERT_TRUE(choose(L"ComboCity", L"吐鲁番"));
   ASSERT_TRUE(choose(L"ComboArea", L"鄯善县"));
   ASSERT_TRUE(CUIAutomation::Click(wpm, L"BtnAdd"));
-  ASSERT_TRUE(WaitUntil([&] { return book->addresses().size() == before + 1; })) << boxes.LastText();
+  ASSERT_TRUE(PumpUntil([&] { return book->addresses().size() == before + 1; })) << boxes.LastText();
   const std::string added = WideToGbkLossy(L"李四 13900001111 新疆维吾尔自治区 吐鲁番地区 鄯善县 幸福路88号");
   EXPECT_EQ(book->addresses().back(), added);
   const int row = static_cast<int>(book->addresses().size()) - 1;
@@ -276,9 +165,9 @@ TEST_F(PublishSimTest, AddressAddedAndDeletedThroughTheServersBook) {
   testkit::PumpMessages(150);
   testkit::SaveScreenshot(book->window()->GetHWND(), L"setaddr-sim");
   ASSERT_TRUE(CUIAutomation::Click(wpm, (L"BtnDel" + std::to_wstring(row)).c_str()));
-  ASSERT_TRUE(WaitUntil([&] { return book->addresses().size() == before; }));
+  ASSERT_TRUE(PumpUntil([&] { return book->addresses().size() == before; }));
   EXPECT_EQ(std::find(book->addresses().begin(), book->addresses().end(), added), book->addresses().end());
-  EXPECT_NE(Control("state").find("addresses=" + std::to_string(before)), std::string::npos);
+  EXPECT_NE(SimControl("state").find("addresses=" + std::to_string(before)), std::string::npos);
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "client/net/dispatch.h"
 #include "client/net/picture_channel.h"
 #include "client/net/session.h"
+#include "client/net/sim_fixture_win_test_util.h"
 #include "client/net/sinks_win.h"
 #include "client/protocol/replies.h"
 #include "client/protocol/requests.h"
@@ -27,34 +26,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The simulator's ports, written by the fixture: "main picture control".
-struct SimPorts {
-  int main = 0, picture = 0, control = 0;
-  SimPorts() {
-    const char* file = std::getenv("YY_SIM_PORTS");
-    std::ifstream in(file ? file : "");
-    in >> main >> picture >> control;
-  }
-};
-const SimPorts& Ports() {
-  static const SimPorts ports;
-  return ports;
-}
+using client::testing::FixturePorts;
 
-// One command to the simulator's control port; its one-line answer.
+// One command to the simulator's control port; its answer without the line end.
 std::string Control(const std::string& line) {
-  auto c = TcpConnection::Connect("127.0.0.1", Ports().control, 5000ms);
-  if (!c) return "error no control connection";
-  const std::string out = line + "\n";
-  c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
-  std::string answer;
-  uint8_t buffer[65536];
-  for (;;) {
-    const long got = c->Receive(buffer, sizeof buffer);
-    if (got <= 0) break;
-    answer.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
-    if (answer.back() == '\n') break;
-  }
+  std::string answer = client::testing::SimControl(line);
   if (!answer.empty() && answer.back() == '\n') answer.pop_back();
   return answer;
 }
@@ -123,7 +99,7 @@ class WineSimTest : public ::testing::Test {
   static MainChannelOptions Options() {
     MainChannelOptions options;
     options.addresses = {"127.0.0.1"};
-    options.port = [] { return Ports().main; };
+    options.port = [] { return FixturePorts().main; };
     options.connectTimeout = 5000ms;
     return options;
   }
@@ -303,7 +279,7 @@ TEST(WineBoxesTest, AnUndecodableFrameNeverStallsTheReceiveThread) {
   UiThreadBoxes boxes([frame] { return frame; });
   MainChannelOptions options;
   options.addresses = {"127.0.0.1"};
-  options.port = [] { return Ports().main; };
+  options.port = [] { return FixturePorts().main; };
   MainChannel channel(options);
   MainDispatcher dispatcher(channel, MakeWindowPostSink(frame), boxes.Sink());
   channel.SetHandlers([&](uint8_t* b, size_t n) { dispatcher.DispatchMain(b, n); }, [] {});
@@ -481,7 +457,7 @@ TEST(WinePictureTest, DownloadWritesThePictureFile) {
   PictureChannel channel(PictureChannelOptions{folder.u8string()}, boxes.Sink());
   std::atomic<int> refreshed{0};
   channel.SetViewer([&] { ++refreshed; });
-  channel.SetServer("127.0.0.1", Ports().picture);
+  channel.SetServer("127.0.0.1", FixturePorts().picture);
   channel.StartThreads();
   auto ask = std::make_unique<protocol::DownloadPicSnd>();
   ask->pictureName = "20240618123456_100001.jpg";

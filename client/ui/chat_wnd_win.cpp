@@ -104,7 +104,8 @@ LRESULT CChatWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandle
 
 void CChatWnd::SetDetail(const QueryTaskDetailRcv& detail) {
   detail_ = detail;
-  urgeSent_ = false;
+  // An urge stands for the whole session: the server's detail may not show it yet, and a second
+  // urge of the same task is refused anyway.
   cancelSent_ = false;
   Fill();
 }

@@ -100,7 +100,7 @@ class CChatWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, public ICh
   std::vector<std::string> sent_, received_;
   std::set<std::string> downloadsAsked_;
   Online online_ = Online::kUnknown;
-  bool urgeSent_ = false;
+  bool urgeSent_ = false;  // urged in this session: never enabled again
   bool cancelSent_ = false;
 };
 

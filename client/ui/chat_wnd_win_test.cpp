@@ -258,12 +258,16 @@ TEST_F(ChatTest, RecordTextBuzzAndPicturesInOrder) {
               L"\r\n           收到一张对方发来的图片 2026-12-14 10:21:05";
   EXPECT_EQ(Text(w, L"ReAll"), expected);
   EXPECT_EQ(Text(w, L"BtnRcvPicSet"), L"收图2张");
+  // The record as the merchant sees it, before the viewer opens over it.
+  testkit::PumpMessages(80);
+  EXPECT_TRUE(testkit::IsUncovered(w->GetHWND())) << "the screenshot would show another window";
+  EXPECT_FALSE(testkit::SaveScreenshot(w->GetHWND(), L"chat-record").empty());
+
   ASSERT_TRUE(CUIAutomation::Click(pm(w), L"BtnRcvPicSet"));
   auto* viewers = frame->Controller<CPictureViewers>();
   ASSERT_NE(viewers->viewer(), nullptr);
   EXPECT_EQ(viewers->viewer()->names(), (std::vector<std::string>{"20261214100700_71.jpg", "20261214102105_71.jpg"}));
-  testkit::PumpMessages(80);
-  EXPECT_FALSE(testkit::SaveScreenshot(w->GetHWND(), L"chat-record").empty());
+  EXPECT_FALSE(testkit::IsUncovered(w->GetHWND())) << "the viewer shows in front";
 }
 
 TEST_F(ChatTest, HiddenWindowCountsOnceAsUnreadAndClosingNeverLeavesADanglingWindow) {
@@ -412,6 +416,44 @@ TEST_F(ChatTest, RepliesOfItsTask) {
   ASSERT_EQ(fake.SentNames(), (std::vector<std::string>{"BuyAgainSnd", "AddBadUserSnd"}));
   EXPECT_EQ(fake.Last<AddBadUserSnd>()->workerId, testing::kWorkerChatId);
   EXPECT_EQ(fake.Last<AddBadUserSnd>()->phone, "13800138000");
+}
+
+// The server's detail may lag behind an urge: once the merchant urged a task in this session, no
+// later detail brings its button back, whatever it says; other tasks keep their own state.
+TEST_F(ChatTest, AnUrgeOfThisSessionOutlivesLaterDetails) {
+  CChatWnd* w = Open(71, 2);
+  ASSERT_NE(w, nullptr);
+  CChatWnd* other = Open(72, 2);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(Enabled(w, L"BtnShouhuo"));
+  boxes.answer = IDNO;
+  ASSERT_TRUE(CUIAutomation::Click(pm(w), L"BtnShouhuo"));
+  EXPECT_TRUE(Enabled(w, L"BtnShouhuo")) << "declined: nothing sent";
+  boxes.answer = IDYES;
+  fake.sent.clear();
+  ASSERT_TRUE(CUIAutomation::Click(pm(w), L"BtnShouhuo"));
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"AskShouhuoSnd"});
+  Deliver(hwnd, 36, std::make_unique<AskShouhuoRcv>());
+
+  const struct {
+    int32_t status;
+    bool urged;
+  } later[] = {{2, false}, {2, true}, {1, false}, {2, false}};
+  for (const auto& d : later) {
+    SCOPED_TRACE(::testing::Message() << "status " << d.status << " urged " << d.urged);
+    auto detail = TaskDetail(71, d.status);
+    detail->urged = d.urged;
+    Deliver(hwnd, 9, std::move(detail));
+    EXPECT_FALSE(Enabled(w, L"BtnShouhuo"));
+  }
+  auto status = std::make_unique<UpdateTaskStatusSnd>();
+  status->taskId = 71;
+  status->status = 2;
+  Deliver(hwnd, 31, std::move(status));
+  EXPECT_FALSE(Enabled(w, L"BtnShouhuo"));
+
+  Deliver(hwnd, 9, TaskDetail(72, 2));
+  EXPECT_TRUE(Enabled(other, L"BtnShouhuo"));
 }
 
 BOOL CALLBACK CountWindow(HWND, LPARAM count) {

@@ -3,132 +3,61 @@
 // replies to the main window; init.ini is a real profile file.
 #include <winsock2.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "client/app/init_config.h"
-#include "client/net/dispatch.h"
-#include "client/net/main_channel.h"
-#include "client/net/sinks_win.h"
-#include "client/net/socket.h"
 #include "client/ui/chongzhi_queren_wnd_win.h"
 #include "client/ui/duizhang_wnd_win.h"
 #include "client/ui/form_values.h"
 #include "client/ui/pages/page_forms_win.h"
 #include "client/ui/money_test_fixture_win.h"
+#include "client/ui/pages/sim_session_win_test_util.h"
 
 namespace yy::client {
 namespace {
 
-using namespace std::chrono_literals;
 using namespace yy::protocol;
 using testing::G;
-
-struct SimPorts {
-  int main = 0, picture = 0, control = 0;
-};
-const SimPorts& Ports() {
-  static const SimPorts ports = [] {
-    SimPorts p;
-    const char* file = std::getenv("YY_SIM_PORTS");
-    std::ifstream in(file ? file : "");
-    in >> p.main >> p.picture >> p.control;
-    return p;
-  }();
-  return ports;
-}
-
-// One command line to the simulator's control port; its one-line answer.
-std::string Sim(const std::string& line) {
-  net::SocketLibrary library;
-  auto c = net::TcpConnection::Connect("127.0.0.1", Ports().control, 5000ms);
-  if (!c) return "error: no control connection";
-  const std::string out = line + "\n";
-  c->SendAll(reinterpret_cast<const uint8_t*>(out.data()), out.size());
-  std::string answer;
-  uint8_t buffer[65536];
-  for (long got; (got = c->Receive(buffer, sizeof buffer)) > 0;) {
-    answer.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
-    if (answer.back() == '\n') break;
-  }
-  return answer;
-}
+using testing::SimControl;
 
 // The fields of the last request of `className` the simulator received ("" when none).
-std::string LastRequest(const std::string& className) {
-  const std::string dump = Sim("dump");
-  const size_t at = dump.rfind("\"class\":\"" + className + "\"");
-  if (at == std::string::npos) return "";
-  const size_t end = dump.find("{\"connection\":", at);
-  return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
+std::string LastRequest(const std::string& className) { return testing::LastSimFrameOf(SimControl("dump"), className); }
 
 // How many requests of `className` the simulator received.
 int Count(const std::string& className) {
-  const std::string dump = Sim("dump");
-  const std::string key = "\"class\":\"" + className + "\",\"acked\"";  // once per record
-  int n = 0;
-  for (size_t at = dump.find(key); at != std::string::npos; at = dump.find(key, at + 1)) ++n;
-  return n;
+  return static_cast<int>(testing::SimFramesOf(SimControl("dump"), className).size());
 }
 
-std::string TestFolderUtf8() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return WideToUtf8(folder.substr(0, folder.find_last_of(L'\\') + 1)).value_or("");
-}
-
-// The program's connection in miniature: the real channel and dispatcher to the simulator,
-// init.ini in a file of the test's own; the rest as the fake answers it.
-class SimServices : public testing::FakeServices {
+// The shared simulator services with init.ini in a real profile file of the test's own.
+class SimServices : public testing::SimServices {
  public:
-  SimServices() : ini_(TestFolderUtf8() + "money_sim_init.ini"), config_(ini_) {
-    std::filesystem::remove(std::filesystem::u8path(ini_));
-    net::MainChannelOptions options;
-    options.addresses = {"127.0.0.1"};
-    options.port = [] { return Ports().main; };
-    options.connectTimeout = 5000ms;
-    channel_ = std::make_unique<net::MainChannel>(options);
-    dispatcher_ = std::make_unique<net::MainDispatcher>(
-        *channel_,
-        [this](unsigned n, std::unique_ptr<NetMsgBase> message) { return net::MakeWindowPostSink(window_)(n, std::move(message)); },
-        [](const std::string&, net::BoxCaption, net::BoxOwner) {});
-    channel_->SetHandlers([this](uint8_t* body, size_t length) { dispatcher_->DispatchMain(body, length); }, [] {});
-  }
-  ~SimServices() override {
-    channel_.reset();  // joins the threads that use the dispatcher
-    dispatcher_.reset();
+  SimServices()
+      : testing::SimServices(testing::FixturePorts()),
+        ini_(WideToUtf8(testing::TestProgramFolder()).value_or("") + "money_sim_init.ini"),
+        config_(ini_) {
     std::filesystem::remove(std::filesystem::u8path(ini_));
   }
-  void SetWindow(HWND window) { window_ = window; }
+  ~SimServices() override { std::filesystem::remove(std::filesystem::u8path(ini_)); }
 
-  bool StartMainConnection() override { return channel_->Start(); }
-  bool Enqueue(std::unique_ptr<NetMsgBase> message) override { return channel_->Enqueue(std::move(message)); }
-  int32_t UserId() const override { return channel_->userId(); }
   std::string ConfigValue(const std::string& key) override { return config_.Value(key); }
   bool SetConfigValue(const std::string& key, const std::string& gbk) override { return config_.SetValue(key, gbk); }
 
  private:
   std::string ini_;
   app::InitConfig config_;
-  HWND window_ = nullptr;
-  std::unique_ptr<net::MainChannel> channel_;
-  std::unique_ptr<net::MainDispatcher> dispatcher_;
 };
 
 class MoneySimTest : public testing::MoneyFixtureT<SimServices> {
  protected:
   void SetUp() override {
-    ASSERT_NE(Ports().control, 0) << "YY_SIM_PORTS";
-    ASSERT_EQ(Sim("ping"), "ok\n");
-    Sim("reply clear");
-    Sim("clear");
+    ASSERT_NE(testing::FixturePorts().control, 0) << "YY_SIM_PORTS";
+    ASSERT_EQ(SimControl("ping"), "ok\n");
+    SimControl("reply clear");
+    SimControl("clear");
     MoneyFixtureT::SetUp();
-    fake.SetWindow(hwnd);
   }
+  // The toolkit's own pump: modal windows and the fixture's quit message rely on it.
   template <class F>
   bool WaitFor(F ready, DWORD ms = 8000) {
     const DWORD start = GetTickCount();
@@ -143,13 +72,7 @@ class MoneySimTest : public testing::MoneyFixtureT<SimServices> {
     return LastBox() == expected;
   }
   void SimLogIn() {
-    ASSERT_TRUE(fake.StartMainConnection());
-    auto login = std::make_unique<LoginSnd>();
-    login->userName = "13800138000";
-    login->password = "123456";
-    login->clientKind = LoginSnd::kClientKind;
-    login->clientVersion = LoginSnd::kClientVersion;
-    fake.Enqueue(std::move(login));
+    ASSERT_TRUE(fake.Connect(hwnd));
     ASSERT_TRUE(WaitFor([&] { return Text(L"LblUsername") != L"" && Text(L"LblMoney") != L"0.00"; }));
     boxes.boxes.clear();
   }
@@ -200,7 +123,7 @@ TEST_F(MoneySimTest, RechargeJourney) {
   const std::pair<const char*, const wchar_t*> results[] = {
       {"254", L"充值失败，支付宝每天充值限3次，如有疑问请联系客服|提示"}, {"-1", L"系统错误！|提示"}};
   for (const auto& [result, box] : results) {
-    Sim(std::string("reply ChongzhiWithMoneyRcv {\"result\":") + result + "}");
+    SimControl(std::string("reply ChongzhiWithMoneyRcv {\"result\":") + result + "}");
     boxes.boxes.clear();
     testing::WhenWindowAppears(kChongzhiQuerenClass,
                                [](CSkinnedWnd& w) { DuiLib::CUIAutomation::Click(w.PaintManager(), L"BtnChongzhi"); });
@@ -208,12 +131,12 @@ TEST_F(MoneySimTest, RechargeJourney) {
     EXPECT_TRUE(WaitBox(box)) << LastBox();
   }
 
-  Sim("push MoneyUpdateMsgSnd {\"balance\":12.5,\"frozen\":0.3}");
+  SimControl("push MoneyUpdateMsgSnd {\"balance\":12.5,\"frozen\":0.3}");
   EXPECT_TRUE(WaitFor([&] { return Text(L"LblMoney") == L"12.50" && Text(L"LblFrozen") == L"0.30"; }));
 }
 
 TEST_F(MoneySimTest, FailedAccountListIsAskedForAgain) {
-  Sim("reply ChongzhiRcv {\"result\":1}");
+  SimControl("reply ChongzhiRcv {\"result\":1}");
   SimLogIn();
   ASSERT_TRUE(Click(L"BtnMoneyMg"));
   ASSERT_TRUE(Click(L"Btn2Chongzhi"));
@@ -239,25 +162,25 @@ TEST_F(MoneySimTest, WithdrawalStatementAndRecordFailures) {
   ASSERT_TRUE(WaitFor([&] { return Rows(L"list9tixian") == 3; }));
   EXPECT_EQ(Page(), kPageWithdrawRecords);
 
-  Sim("reply TixianRcv {\"result\":-1}");
+  SimControl("reply TixianRcv {\"result\":-1}");
   ASSERT_TRUE(Click(L"Btn9Back"));
   EXPECT_EQ(Text(L"Lbl7Do"), L"今天已经提现过，再提要收费了哟！");
   ASSERT_TRUE(Click(L"Btn7Tixian"));
   EXPECT_TRUE(WaitBox(L"系统错误，提现失败|"));
 
-  Sim("reply QueryTixianRcdRcv {\"result\":1}");
+  SimControl("reply QueryTixianRcdRcv {\"result\":1}");
   ASSERT_TRUE(Click(L"Btn7TixianRcd"));
   EXPECT_TRUE(WaitBox(L"查询提现记录失败|"));
-  Sim("reply QueryChongzhiRcdRcv {\"result\":1}");
+  SimControl("reply QueryChongzhiRcdRcv {\"result\":1}");
   ASSERT_TRUE(Click(L"Btn7Back"));
   ASSERT_TRUE(Click(L"Btn2Chongzhi"));
   ASSERT_TRUE(Click(L"Btn6ChongzhiRcd"));
   EXPECT_TRUE(WaitBox(L"查询充值记录失败|"));
-  Sim("reply QueryMoneyChangeRcv {\"result\":1}");
+  SimControl("reply QueryMoneyChangeRcv {\"result\":1}");
   ASSERT_TRUE(Click(L"Btn6Back"));
   ASSERT_TRUE(Click(L"Btn2QueryMoneyChange"));
   EXPECT_TRUE(WaitBox(L"查询帐变记录失败|"));
-  Sim("reply QueryDuizhangRcv {\"result\":1}");
+  SimControl("reply QueryDuizhangRcv {\"result\":1}");
   ASSERT_TRUE(Click(L"Btn2QueryDuizhang"));
   EXPECT_TRUE(WaitBox(L"查询失败！|提示"));
   ASSERT_TRUE(Click(L"Btn2QueryDuizhang"));
@@ -266,7 +189,7 @@ TEST_F(MoneySimTest, WithdrawalStatementAndRecordFailures) {
 }
 
 TEST_F(MoneySimTest, RealNameSubmissionCarriesBothPictures) {
-  Sim("reply InitRcv {\"result\":0,\"accountName\":\"13800138000\",\"displayName\":\"游客\",\"balance\":100,"
+  SimControl("reply InitRcv {\"result\":0,\"accountName\":\"13800138000\",\"displayName\":\"游客\",\"balance\":100,"
       "\"creditPoints\":5,\"phone\":\"13800138000\",\"serverYear\":2024,\"serverMonth\":6,\"serverDay\":18}");
   SimLogIn();
   ASSERT_TRUE(Click(L"BtnPersonInfo"));
@@ -284,7 +207,7 @@ TEST_F(MoneySimTest, RealNameSubmissionCarriesBothPictures) {
   ASSERT_TRUE(Click(L"Btn3Pic1"));
   fake.captureBytes = "\x04\x05";
   ASSERT_TRUE(Click(L"Btn3Pic2"));
-  Sim("reply TrueNameInfoRcv {\"result\":254}");
+  SimControl("reply TrueNameInfoRcv {\"result\":254}");
   ASSERT_TRUE(Click(L"Btn3Submit"));
   EXPECT_TRUE(WaitBox(L"该身份证已经在平台实名认证过了，提交资料失败！|提交失败"));
   const std::string sent = LastRequest("TrueNameInfoSnd");
@@ -294,10 +217,10 @@ TEST_F(MoneySimTest, RealNameSubmissionCarriesBothPictures) {
                             "\"backupBankName\":\"工商银行\""}) {
     EXPECT_NE(sent.find(field), std::string::npos) << field << " in " << sent;
   }
-  Sim("reply TrueNameInfoRcv {\"result\":253}");
+  SimControl("reply TrueNameInfoRcv {\"result\":253}");
   ASSERT_TRUE(Click(L"Btn3Submit"));
   EXPECT_TRUE(WaitBox(L"已经实名认证，再次提交资料失败！|提交失败"));
-  Sim("reply TrueNameInfoRcv {\"result\":-56}");
+  SimControl("reply TrueNameInfoRcv {\"result\":-56}");
   ASSERT_TRUE(Click(L"Btn3Submit"));
   EXPECT_TRUE(WaitBox(L"资料提交失败！|系统错误"));
   ASSERT_TRUE(Select(L"Combo3BankName", 2));  // no branch: province and city go empty
@@ -307,7 +230,7 @@ TEST_F(MoneySimTest, RealNameSubmissionCarriesBothPictures) {
   EXPECT_NE(LastRequest("TrueNameInfoSnd").find("\"openingProvince\":\"\",\"openingCity\":\"\""), std::string::npos);
   EXPECT_EQ(Text(L"LblUsername"), L"张三");
 
-  Sim("reply ModifyPwdRcv {\"result\":1}");
+  SimControl("reply ModifyPwdRcv {\"result\":1}");
   ASSERT_TRUE(Type(L"Ed3OldPwd", L"123456"));
   ASSERT_TRUE(Type(L"Ed3NewPwd1", L"abcdef"));
   ASSERT_TRUE(Type(L"Ed3NewPwd2", L"abcdef"));
@@ -318,14 +241,14 @@ TEST_F(MoneySimTest, RealNameSubmissionCarriesBothPictures) {
 }
 
 TEST_F(MoneySimTest, BackupAccountAndServerPushes) {
-  Sim("reply InitRcv {\"result\":0,\"accountName\":\"13800138000\",\"displayName\":\"鹬鹬演示店\",\"balance\":100,"
+  SimControl("reply InitRcv {\"result\":0,\"accountName\":\"13800138000\",\"displayName\":\"鹬鹬演示店\",\"balance\":100,"
       "\"creditPoints\":5,\"phone\":\"13800138000\",\"realNameFlag\":true,\"bankName\":\"工商银行\","
       "\"bankAccount\":\"6222020000000000001\",\"serverYear\":2024,\"serverMonth\":6,\"serverDay\":18}");
   SimLogIn();
   ASSERT_TRUE(Click(L"BtnPersonInfo"));
   ASSERT_TRUE(Select(L"Combo3BankNameBack", 3));
   ASSERT_TRUE(Type(L"Ed3BankAccountBack", L"6228480011223344"));
-  Sim("reply ModifyBankBackInfoRcv {\"result\":1}");
+  SimControl("reply ModifyBankBackInfoRcv {\"result\":1}");
   ASSERT_TRUE(Click(L"Btn3SubmitBack"));
   EXPECT_TRUE(WaitBox(L"提交失败，请联系客服处理|提示"));
   ASSERT_TRUE(Click(L"Btn3SubmitBack"));
@@ -337,13 +260,13 @@ TEST_F(MoneySimTest, BackupAccountAndServerPushes) {
   }
   EXPECT_FALSE(Enabled(L"Btn3SubmitBack"));
 
-  Sim("push BindAlipayRcv {\"result\":1}");
+  SimControl("push BindAlipayRcv {\"result\":1}");
   EXPECT_TRUE(WaitBox(L"绑定失败！|(default)"));
-  Sim("push BindAlipayRcv {\"result\":0}");
+  SimControl("push BindAlipayRcv {\"result\":0}");
   EXPECT_TRUE(WaitBox(L"绑定成功！|(default)"));
-  Sim("push ModifyUserNameRcv {\"result\":1}");
+  SimControl("push ModifyUserNameRcv {\"result\":1}");
   EXPECT_TRUE(WaitBox(L"设置姓名失败|错误"));
-  Sim("push ModifyUserNameRcv {\"result\":0,\"displayName\":\"李四\"}");
+  SimControl("push ModifyUserNameRcv {\"result\":0,\"displayName\":\"李四\"}");
   ASSERT_TRUE(WaitFor([&] { return Text(L"LblUsername") == L"李四"; }));
   EXPECT_EQ(Page(), kPageRecharge);
   EXPECT_TRUE(WaitFor([&] { return ComboItems(L"Combo6BankName").size() == 4; }));

@@ -33,6 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using DuiLib::CUIAutomation;
+using testing::PumpUntil;
 using namespace yy::protocol;
 
 // The fake program services, but requests go to the simulator over the real main connection
@@ -65,16 +66,6 @@ class SimServices : public testing::FakeServices {
   std::unique_ptr<net::MainChannel> channel_;
   std::unique_ptr<net::MainDispatcher> dispatcher_;
 };
-
-template <class F>
-bool WaitUntil(F ready, DWORD ms = 10000) {
-  const DWORD start = GetTickCount();
-  while (!ready()) {
-    if (GetTickCount() - start > ms) return false;
-    yy::testkit::PumpMessages(20);
-  }
-  return true;
-}
 
 class ShippingSimTest : public ::testing::Test {
  protected:
@@ -142,8 +133,8 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   ASSERT_NE(page, nullptr);
   auto* book = static_cast<PageHost*>(frame)->Controller<CAddressBook>();
   ASSERT_NE(book, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return !book->addresses().empty(); }));
-  ASSERT_TRUE(WaitUntil([&] { return Boxed(L"添加成功"); }));
+  ASSERT_TRUE(PumpUntil([&] { return !book->addresses().empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Boxed(L"添加成功"); }));
   EXPECT_EQ(introducerWindows, 1);
   EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"Btn3GetMoney"));
   EXPECT_TRUE(static_cast<PageHost*>(frame)->Account().hasReferrer);
@@ -151,7 +142,7 @@ TEST_F(ShippingSimTest, MerchantJourney) {
 
   // ---- Shipping list ----
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnFahuo"));
-  ASSERT_TRUE(WaitUntil([&] { return List(L"tasklist14")->GetCount() > 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return List(L"tasklist14")->GetCount() > 4; }));
   const int rows = List(L"tasklist14")->GetCount();
   std::vector<int> unshipped, shipped;
   for (int row = 0; row < rows; ++row) (Cell(L"tasklist14", row, 8).empty() ? unshipped : shipped).push_back(row);
@@ -180,8 +171,8 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   for (int i = 0; i < 3; ++i) bought.push_back(Cell(L"tasklist14", unshipped[i], 1));
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn14Buy"));
   EXPECT_EQ(dialogs, 1);
-  ASSERT_TRUE(WaitUntil([&] { return Boxed(L"购买成功，平台每天的发货时间为晚上7点半，请不要使用千牛等软件填写单号"); }));
-  ASSERT_TRUE(WaitUntil([&] { return CUIAutomation::IsEnabled(pm(), L"Btn14Buy"); }));
+  ASSERT_TRUE(PumpUntil([&] { return Boxed(L"购买成功，平台每天的发货时间为晚上7点半，请不要使用千牛等软件填写单号"); }));
+  ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::IsEnabled(pm(), L"Btn14Buy"); }));
   std::set<std::wstring> nowShipped;
   for (int row = 0; row < List(L"tasklist14")->GetCount(); ++row) {
     if (!Cell(L"tasklist14", row, 8).empty()) nowShipped.insert(Cell(L"tasklist14", row, 1));
@@ -201,7 +192,7 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasklist14", 1, 0));
   const std::wstring urged0 = Cell(L"tasklist14", 0, 1), urged1 = Cell(L"tasklist14", 1, 1);
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn14AskSh"));
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(PumpUntil([&] {
     return List(L"tasklist14")->GetCount() > 1 && Cell(L"tasklist14", 0, 1) == urged0 && Cell(L"tasklist14", 0, 10) == L"已催" &&
            Cell(L"tasklist14", 1, 1) == urged1 && Cell(L"tasklist14", 1, 10) == L"已催";
   }));
@@ -247,12 +238,12 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   bad->workerAccount = "<a href=\"1\">tb</a>";
   const size_t boxesBefore = boxes.boxes.size();
   services->Enqueue(std::move(bad));
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(PumpUntil([&] {
     return boxes.boxes.size() > boxesBefore && boxes.boxes.back().text == L"添加成功" &&
            frame->CurrentPage() == kPageBlacklist;
   }));
   int hostileRow = -1;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(PumpUntil([&] {
     for (int row = 0; row < List(L"list12badlist")->GetCount(); ++row) {
       if (Cell(L"list12badlist", row, 2) == L"<a href=\"1\">tb</a>") hostileRow = row;
     }
@@ -261,8 +252,8 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   const int before = List(L"list12badlist")->GetCount();
   const std::string stateBefore = testing::SimControl(ports, "state");
   ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"list12badlist", hostileRow, 1));
-  ASSERT_TRUE(WaitUntil([&] { return testing::SimControl(ports, "state") != stateBefore; }));
-  ASSERT_TRUE(WaitUntil([&] { return List(L"list12badlist")->GetCount() == before - 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return testing::SimControl(ports, "state") != stateBefore; }));
+  ASSERT_TRUE(PumpUntil([&] { return List(L"list12badlist")->GetCount() == before - 1; }));
   for (int row = 0; row < List(L"list12badlist")->GetCount(); ++row) {
     EXPECT_NE(Cell(L"list12badlist", row, 2), L"<a href=\"1\">tb</a>");
   }

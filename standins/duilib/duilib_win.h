@@ -11,6 +11,7 @@
 #include "standins/duilib/controls/label_win.h"
 #include "standins/duilib/controls/edit_win.h"
 #include "standins/duilib/controls/list_win.h"
+#include "standins/duilib/controls/combo_win.h"
 
 namespace DuiLib {
 // Escapes text from outside (the server) before it goes into label or list markup: & < > " ' {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "standins/duilib/controls/list_selection_win.h"
 #include "standins/duilib/core/container_win.h"
 
 namespace DuiLib {
@@ -120,13 +121,13 @@ class UILIB_API CListUI : public CContainerUI {
   int GetColumnCount() const;
   void SetItemShowHtml(bool bShowHtml = true);
   bool IsItemShowHtml() const { return m_bShowHtml; }
-  void SetMultiSelect(bool bMulti) { m_bMultiSelect = bMulti; }
-  bool IsMultiSelect() const { return m_bMultiSelect; }
+  void SetMultiSelect(bool bMulti) { m_selection.SetMulti(bMulti); }
+  bool IsMultiSelect() const { return m_selection.multi(); }
   int GetItemHeight() const { return m_nItemHeight; }
 
   // Selection. SelectItem clears other rows unless bAdd (multi-select); sends "itemselect" with
   // the index in wParam when bTriggerEvent.
-  int GetCurSel() const { return m_iCurSel; }
+  int GetCurSel() const { return m_selection.current(); }
   bool SelectItem(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true);
   bool SelectMultiItem(int iIndex, bool bTriggerEvent = true);
   bool UnSelectItem(int iIndex);
@@ -167,6 +168,8 @@ class UILIB_API CListUI : public CContainerUI {
     int link = -1;  // link index within the row, -1 when not over a link
   };
   Hit HitTest(POINT pt);
+  // Return activates the current row; the navigation keys move the selection.
+  void OnKeyDown(UINT key);
   RECT BodyRect() const;
   void ColumnBounds(int iColumn, int* left, int* right) const;
   void Reindex(int from);
@@ -180,6 +183,7 @@ class UILIB_API CListUI : public CContainerUI {
 
   CListHeaderUI* m_pHeader = nullptr;
   std::vector<CListElementUI*> m_rows;
+  ListSelection m_selection{m_rows};
   mutable bool m_bSlotsDirty = false;
   mutable bool m_bAllShown = true;
   mutable std::vector<int> m_shownRows;   // row of each slot (when some rows are hidden)
@@ -190,11 +194,8 @@ class UILIB_API CListUI : public CContainerUI {
   int m_iPendingLinkRow = -1;
   int m_iPendingLink = -1;
   bool m_bShowHtml = false;
-  bool m_bMultiSelect = false;
-  int m_iCurSel = -1;
   int m_iHotRow = -1;
   int m_iHotLink = -1;
-  int m_iAnchor = -1;
   int m_nItemHeight = 30;
   DWORD m_dwItemTextColor = 0xFF333333;
   DWORD m_dwItemBkColor = 0;
@@ -206,56 +207,6 @@ class UILIB_API CListUI : public CContainerUI {
   int m_iItemFont = -1;
   UINT m_uItemAlign = DT_CENTER;
   bool m_bShowVLines = false;
-};
-
-// A drop-down list: items are CListLabelElementUI; choosing one sends "itemselect".
-class UILIB_API CComboUI : public CContainerUI {
- public:
-  CComboUI();
-  ~CComboUI() override;
-  LPCWSTR GetClass() const override;
-  void* GetInterface(const std::wstring& name) override;
-
-  // The chosen item's text, or the text set with SetText when nothing is chosen since.
-  std::wstring GetText() const override;
-  void SetText(const std::wstring& text) override;
-  int GetCurSel() const { return m_iCurSel; }
-  // Chooses item iIndex (-1 chooses none); sends "itemselect" when bTriggerEvent.
-  bool SelectItem(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true);
-
-  bool Add(CControlUI* pControl) override;
-  bool AddAt(CControlUI* pControl, int iIndex) override;
-  bool Remove(CControlUI* pControl) override;
-  bool RemoveAt(int iIndex) override;
-  void RemoveAll() override;
-
-  bool Activate() override;  // opens the drop-down
-  bool IsDropped() const { return m_pWindow != nullptr; }
-  void CloseDropDown();
-  int GetDropItemHeight() const { return m_nItemHeight; }
-  SIZE GetDropBoxSize() const { return m_szDropBox; }
-
-  void SetPos(RECT rc) override;
-  void SetEnabled(bool bEnable = true) override;
-  void DoEvent(TEventUI& event) override;
-  void DoPaint(HDC hDC, const RECT& rcPaint) override;
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
-  CControlUI* FindControlAt(POINT pt) override;
-  CControlUI* FindControlByName(const std::wstring& name) override;
-  SIZE EstimateSize(SIZE szAvailable) override;
-
- private:
-  friend class CComboDropWnd;
-  void Reindex();
-  class CComboDropWnd* m_pWindow = nullptr;
-  int m_iCurSel = -1;
-  std::wstring m_sFreeText;
-  bool m_bHot = false;
-  int m_nItemHeight = 28;
-  SIZE m_szDropBox = {0, 200};
-  DWORD m_dwTextColor = 0xFF333333;
-  RECT m_rcTextPadding = {8, 0, 24, 0};
-  int m_iFont = -1;
 };
 
 }  // namespace DuiLib
