@@ -104,8 +104,7 @@ LRESULT CChatWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandle
 
 void CChatWnd::SetDetail(const QueryTaskDetailRcv& detail) {
   detail_ = detail;
-  // An urge stands for the whole session: the server's detail may not show it yet, and a second
-  // urge of the same task is refused anyway.
+  // An urge stands until the server refuses it: its detail may not show it yet.
   cancelSent_ = false;
   Fill();
 }
@@ -393,7 +392,12 @@ void CChatWnd::Urge() {
   SetEnabled(L"BtnShouhuo", false);
   // The shipping page answers every urge in the order sent; an urge from here shows its result.
   if (auto* shipping = host_.Controller<CShippingPage>()) {
-    shipping->SendUrge({detail_.taskId}, nullptr);
+    // A refused urge urged nothing: the task's detail decides again.
+    shipping->SendUrge({detail_.taskId}, nullptr, [this, alive = std::weak_ptr<int>(lifetime_)] {
+      if (alive.expired()) return;
+      urgeSent_ = false;
+      UpdateButtons();
+    });
   } else {
     auto request = std::make_unique<AskShouhuoSnd>();
     request->userId = host_.Services().UserId();

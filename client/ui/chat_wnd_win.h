@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,7 +101,8 @@ class CChatWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, public ICh
   std::vector<std::string> sent_, received_;
   std::set<std::string> downloadsAsked_;
   Online online_ = Online::kUnknown;
-  bool urgeSent_ = false;  // urged in this session: never enabled again
+  bool urgeSent_ = false;  // urged in this session and not refused: a later detail may lag behind
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // lets late answers see the window is gone
   bool cancelSent_ = false;
 };
 

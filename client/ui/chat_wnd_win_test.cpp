@@ -419,7 +419,8 @@ TEST_F(ChatTest, RepliesOfItsTask) {
 }
 
 // The server's detail may lag behind an urge: once the merchant urged a task in this session, no
-// later detail brings its button back, whatever it says; other tasks keep their own state.
+// later detail brings its button back, whatever it says, unless the server refused the urge; other
+// tasks keep their own state.
 TEST_F(ChatTest, AnUrgeOfThisSessionOutlivesLaterDetails) {
   CChatWnd* w = Open(71, 2);
   ASSERT_NE(w, nullptr);
@@ -454,6 +455,17 @@ TEST_F(ChatTest, AnUrgeOfThisSessionOutlivesLaterDetails) {
 
   Deliver(hwnd, 9, TaskDetail(72, 2));
   EXPECT_TRUE(Enabled(other, L"BtnShouhuo"));
+
+  // A refused urge urged nothing: the button comes back at once.
+  fake.sent.clear();
+  ASSERT_TRUE(CUIAutomation::Click(pm(other), L"BtnShouhuo"));
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"AskShouhuoSnd"});
+  EXPECT_FALSE(Enabled(other, L"BtnShouhuo"));
+  auto refused = std::make_unique<AskShouhuoRcv>();
+  refused->result = 1;
+  Deliver(hwnd, 36, std::move(refused));
+  EXPECT_TRUE(Enabled(other, L"BtnShouhuo"));
+  EXPECT_FALSE(Enabled(w, L"BtnShouhuo"));
 }
 
 BOOL CALLBACK CountWindow(HWND, LPARAM count) {

@@ -177,23 +177,25 @@ void CShippingPage::Urge() {
   SendUrge(std::move(ids), [this] { Query(); });
 }
 
-void CShippingPage::SendUrge(std::vector<int32_t> taskIds, std::function<void()> onSuccess) {
+void CShippingPage::SendUrge(std::vector<int32_t> taskIds, std::function<void()> onSuccess,
+                             std::function<void()> onRefused) {
   auto request = std::make_unique<AskShouhuoSnd>();
   request->userId = host().Services().UserId();
   request->taskIds = std::move(taskIds);
-  if (host().Services().Enqueue(std::move(request))) urges_.push_back(std::move(onSuccess));
+  if (host().Services().Enqueue(std::move(request))) urges_.push_back({std::move(onSuccess), std::move(onRefused)});
 }
 
 void CShippingPage::OnUrgeAnswer(uint8_t result) {
-  std::function<void()> onSuccess;
+  PendingUrge urge;
   if (!urges_.empty()) {
-    onSuccess = std::move(urges_.front());
+    urge = std::move(urges_.front());
     urges_.pop_front();
   }
   if (result != 0) {
     host().Box(L"操作失败,催收需要在付款后隔一天，且不能重复催收", L"遗憾");
-  } else if (onSuccess) {
-    onSuccess();
+    if (urge.onRefused) urge.onRefused();
+  } else if (urge.onSuccess) {
+    urge.onSuccess();
   } else {
     host().Box(L"催收成功", L"恭喜");
   }

@@ -26,8 +26,10 @@ class CShippingPage : public PageController {
   void OnReply(unsigned n, const protocol::NetMsgBase& message) override;
 
   // Sends AskShouhuoSnd for `taskIds` and remembers who asked. On success `onSuccess` runs; when
-  // it is empty (an urge from a chat window) "催收成功" is shown. A failure is always reported.
-  void SendUrge(std::vector<int32_t> taskIds, std::function<void()> onSuccess);
+  // it is empty (an urge from a chat window) "催收成功" is shown. A failure is always reported, and
+  // then `onRefused` runs when given.
+  void SendUrge(std::vector<int32_t> taskIds, std::function<void()> onSuccess,
+                std::function<void()> onRefused = nullptr);
 
  private:
   enum LinkAction { kToggle, kCopySeller, kCopyWorker, kCopyWaybill };
@@ -50,7 +52,10 @@ class CShippingPage : public PageController {
   RecordList<protocol::ShippingRecord> list_;
   std::vector<protocol::ExpressPrice> companies_;
   Purchase purchase_ = Purchase::kIdle;
-  std::deque<std::function<void()>> urges_;  // per urge sent, oldest first: what its success does
+  struct PendingUrge {
+    std::function<void()> onSuccess, onRefused;
+  };
+  std::deque<PendingUrge> urges_;  // per urge sent, oldest first: what its answer does
 };
 
 }  // namespace yy::client
