@@ -3,12 +3,15 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <iterator>
+
 #include "base/text.h"
 #include "installer/config_codec.h"
 #include "installer/install_actions_win.h"
 #include "installer/picture_win.h"
 #include "installer/plugin_parts.h"
 #include "installer/plugins_win.h"
+#include "installer/variables_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
@@ -54,6 +57,19 @@ bool IsRegularFile(const std::wstring& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
+
+// Whether a folder between root and path (root excluded) is a reparse point or missing: a
+// delete through a junction or a folder link would reach files outside the install folder.
+bool CrossesReparsePoint(const std::wstring& root, const std::wstring& path) {
+  for (size_t at = path.find(L'\\', root.size() + 1); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
+    const DWORD a = GetFileAttributesW(path.substr(0, at).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  }
+  return false;
+}
+
+// The files of the work folder, in the order of the parts of the uninst_dat block.
+constexpr const wchar_t* kWorkFiles[] = {L"SHADLL_s.ini", L"SHADLL.db", L"var_data.ini", L"variable.ini"};
 
 HKEY RootKey(int root) {
   switch (root) {
@@ -258,6 +274,7 @@ struct UninstallWorker::Data {
   IniText ini;         // UTF-8
   std::string skinGbk, datBlock;
   std::string product, version, company, startMenuGroup;
+  std::wstring workFolder;  // temporary folder + product + "\\" once written
   UninstallOptions options;
   std::unique_ptr<PrivateFolder> privateFolder;
   std::unique_ptr<PluginHost> plugins;
@@ -270,10 +287,14 @@ UninstallWorker::~UninstallWorker() {
   if (requestWorker == this) requestWorker = nullptr;
   if (requestWindow_) DestroyWindow(requestWindow_);
   window_.reset();
-  if (data_) data_->plugins.reset();  // libraries unloaded before their folder goes
+  if (data_) {
+    data_->plugins.reset();  // libraries unloaded before their folder goes
+    RemoveWorkFolder();
+  }
 }
 
 HWND UninstallWorker::window() const { return window_ ? window_->hwnd() : nullptr; }
+std::wstring UninstallWorker::workFolder() const { return data_ ? data_->workFolder : std::wstring(); }
 
 void UninstallWorker::Log(const std::string& line) {
   log_.push_back(line);
@@ -392,15 +413,12 @@ bool UninstallWorker::Start() {
   CreateRequestWindow();
   // Plug-in libraries of the uninstaller phase.
   d.privateFolder = PrivateFolder::Create();
+  const std::vector<std::string> parts = WriteWorkFolder();
   if (d.privateFolder) {
     d.plugins = std::make_unique<PluginHost>(d.privateFolder.get());
-    const std::string separator = Gbk("#！★！#");
-    const std::vector<std::string> parts = SplitList(d.datBlock, separator);
-    if (parts.size() >= 2) {
-      std::string libraries = parts[1];
-      if (!libraries.empty() && libraries.rfind("DLLname", 0) != 0) libraries = Decompress(libraries).value_or("");
-      d.plugins->CallAll(ParsePluginParts(parts[0], libraries), true);
-    }
+    std::string libraries = parts[1];
+    if (!libraries.empty() && libraries.rfind("DLLname", 0) != 0) libraries = Decompress(libraries).value_or("");
+    d.plugins->CallAll(ParsePluginParts(parts[0], libraries), true);
   }
 
   if (background_ || direct_) window_->StartTimer();
@@ -412,6 +430,36 @@ bool UninstallWorker::Start() {
   }
   if (show) ShowWindow(window(), SW_SHOW);
   return true;
+}
+
+std::vector<std::string> UninstallWorker::WriteWorkFolder() {
+  Data& d = *data_;
+  std::vector<std::string> parts = SplitList(d.datBlock, Gbk("#！★！#"));
+  parts.resize(std::size(kWorkFiles));
+  // The settings text gets the variables; library bytes and data items stay as they are. A text
+  // that does not survive the trip through UTF-8 is left alone rather than damaged.
+  Variables vars = BuiltInVariables({d.product, d.version, d.company, d.ini.Get("软件卸载配置", "主程序名")});
+  for (auto& v : ReadUserVariables(IniText(Utf8(parts[3])))) vars.push_back(v);
+  if (const auto back = yy::Utf8ToGbk(Utf8(parts[0])); back && *back == parts[0])
+    parts[0] = yy::Utf8ToGbk(Substitute(Utf8(parts[0]), vars)).value_or(parts[0]);
+  // The product name was checked (a plain file name) before this point.
+  const std::wstring folder = TempFolder() + W(d.product);
+  const DWORD a = GetFileAttributesW(folder.c_str());
+  const bool usable = a == INVALID_FILE_ATTRIBUTES ? CreateDirectoryW(folder.c_str(), nullptr) != FALSE
+                                                    : (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (!usable) return parts;
+  d.workFolder = folder + L"\\";
+  for (size_t i = 0; i < parts.size(); ++i) WriteFileReplacing(d.workFolder + kWorkFiles[i], parts[i]);
+  return parts;
+}
+
+void UninstallWorker::RemoveWorkFolder() {
+  // Only what the worker wrote; the folder goes when nothing else is in it.
+  const std::wstring folder = data_->workFolder;
+  if (folder.empty()) return;
+  for (const wchar_t* name : kWorkFiles) DeleteFileW((folder + name).c_str());
+  RemoveDirectoryW(folder.substr(0, folder.size() - 1).c_str());
+  data_->workFolder.clear();
 }
 
 bool UninstallWorker::CheckSafety() {
@@ -564,9 +612,14 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
     }
   }
   size_t doneCount = 0;
+  const std::wstring root = W(folder);
   for (const std::string& f : files) {
     const std::wstring w = W(f);
-    if (IsRegularFile(w)) {
+    if (IsRegularFile(w) && CrossesReparsePoint(root, w)) {
+      // Reached through a junction or a folder link: not the install's own copy to delete.
+      ++failures_;
+      Log("未删除链接目录中的文件: " + f);
+    } else if (IsRegularFile(w)) {
       SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (!DeleteFileW(w.c_str())) {
         ++failures_;

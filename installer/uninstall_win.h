@@ -36,6 +36,8 @@ class UninstallWorker {
   // the hidden window "备用的传递消息x_<address>"). Calls from other threads are refused (0).
   static intptr_t __stdcall Request(intptr_t request, intptr_t value, intptr_t extra);
   HWND requestWindow() const { return requestWindow_; }
+  // temporary folder + product name + "\\" while it exists; empty otherwise.
+  std::wstring workFolder() const;
   const std::vector<std::string>& log() const { return log_; }
   int failures() const { return failures_; }
 
@@ -46,6 +48,10 @@ class UninstallWorker {
   bool CheckSafety();
   void RemoveEverything(const std::vector<std::string>& kept);
   void RemoveFolders();
+  // Writes the work folder from the uninst_dat block; returns its four parts (settings with the
+  // variables substituted).
+  std::vector<std::string> WriteWorkFolder();
+  void RemoveWorkFolder();
 
   using LogSink = void(__stdcall*)(const char* gbkLine);
   struct PluginRecord {  // what request 2001 hands out
