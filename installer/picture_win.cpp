@@ -7,6 +7,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -48,8 +49,8 @@ class Canvas {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    pixels_ = size_t(width) * size_t(height);
     dc_ = CreateCompatibleDC(nullptr);
     if (bitmap_ && dc_) old_ = SelectObject(dc_, bitmap_);
   }
@@ -62,8 +63,13 @@ class Canvas {
   }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
-  bool ok() const { return old_ != nullptr; }
+  bool ok() const { return old_ != nullptr && bits_; }
   HDC dc() const { return dc_; }
+  // Every pixel fully opaque: what is drawn is final, and a control must not blend it again.
+  void Opaque() {
+    GdiFlush();
+    for (size_t i = 0; i < pixels_; ++i) static_cast<uint32_t*>(bits_)[i] |= 0xFF000000u;
+  }
   // Hands the bitmap over (deselected); the canvas is spent.
   HBITMAP Release() {
     SelectObject(dc_, old_);
@@ -73,6 +79,8 @@ class Canvas {
 
  private:
   HBITMAP bitmap_ = nullptr;
+  void* bits_ = nullptr;
+  size_t pixels_ = 0;
   HDC dc_ = nullptr;
   HGDIOBJ old_ = nullptr;
 };
@@ -126,6 +134,7 @@ HBITMAP PngOver(const std::string& bytes, int maxWidth, int maxHeight, COLORREF 
             g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
             if (g.DrawImage(&image, 0, 0, s.cx, s.cy) == Gdiplus::Ok) {
               g.Flush(Gdiplus::FlushIntentionSync);
+              canvas.Opaque();
               out = canvas.Release();
               *made = s;
             }
