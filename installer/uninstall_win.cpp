@@ -58,15 +58,30 @@ bool IsRegularFile(const std::wstring& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
-// Whether a folder between root and path (root excluded) is a reparse point or missing: a
-// delete through a junction or a folder link would reach files outside the install folder.
-bool CrossesReparsePoint(const std::wstring& root, const std::wstring& path) {
-  for (size_t at = path.find(L'\\', root.size() + 1); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
-    const DWORD a = GetFileAttributesW(path.substr(0, at).c_str());
-    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+// The disk as the removal rules see it.
+class WindowsDisk : public DiskView {
+ public:
+  std::optional<DiskEntry> Stat(const std::string& path) const override {
+    const DWORD a = GetFileAttributesW(W(path).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return DiskEntry{path.substr(path.find_last_of('\\') + 1), (a & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                     (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
   }
-  return false;
-}
+  std::vector<DiskEntry> List(const std::string& folder) const override {
+    std::vector<DiskEntry> out;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(W(folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      out.push_back({U(name), (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                     (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return out;
+  }
+};
 
 // The files of the work folder, in the order of the parts of the uninst_dat block.
 constexpr const wchar_t* kWorkFiles[] = {L"SHADLL_s.ini", L"SHADLL.db", L"var_data.ini", L"variable.ini"};
@@ -102,9 +117,6 @@ bool DeleteKeyWithoutSubkeys(HKEY root, const std::wstring& path, REGSAM view) {
 
 // ---------------------------------------------------------------------------------------------
 // The window: plain controls at fixed places.
-
-enum ControlId { kTitle = 100, kSubtitle, kIntro, kFolderLabel, kFolderBox, kProgress, kStatus, kLogList, kCompany,
-                 kUninstallButton, kCancelButton, kFirstOption = 200 };
 
 class UninstallWindow {
  public:
@@ -612,10 +624,10 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
     }
   }
   size_t doneCount = 0;
-  const std::wstring root = W(folder);
+  const WindowsDisk disk;
   for (const std::string& f : files) {
     const std::wstring w = W(f);
-    if (IsRegularFile(w) && CrossesReparsePoint(root, w)) {
+    if (IsRegularFile(w) && CrossesReparsePoint(folder, f, disk)) {
       // Reached through a junction or a folder link: not the install's own copy to delete.
       ++failures_;
       Log("未删除链接目录中的文件: " + f);
@@ -651,32 +663,9 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
 }
 
 void UninstallWorker::RemoveFolders() {
-  const std::wstring root = W(args_.installFolder);
-  std::vector<std::wstring> order;
-  // Subfolders before their folder; reparse points are neither entered nor removed.
-  std::vector<std::pair<std::wstring, bool>> stack{{root, false}};
-  while (!stack.empty()) {
-    auto [path, expanded] = stack.back();
-    stack.pop_back();
-    if (expanded) {
-      if (path != root) order.push_back(path);
-      continue;
-    }
-    stack.emplace_back(path, true);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) continue;
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        stack.emplace_back(path + L"\\" + name, false);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-  }
-  for (const std::wstring& f : order) {
-    if (IsKept(U(f), args_.installFolder, kept_)) continue;
-    if (RemoveDirectoryW(f.c_str())) Log("删除目录: " + U(f));
+  for (const std::string& f : FoldersDeepestFirst(args_.installFolder, WindowsDisk())) {
+    if (IsKept(f, args_.installFolder, kept_)) continue;
+    if (RemoveDirectoryW(W(f).c_str())) Log("删除目录: " + f);
   }
 }
 

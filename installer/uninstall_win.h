@@ -14,6 +14,12 @@ namespace installer {
 
 class UninstallWindow;
 
+// Control ids of the uninstall window, by which tests find its parts.
+enum UninstallControl {
+  kTitle = 100, kSubtitle, kIntro, kFolderLabel, kFolderBox, kProgress, kStatus, kLogList, kCompany,
+  kUninstallButton, kCancelButton, kFirstOption = 200
+};
+
 // Runs the worker. dataFile: the file holding the uninstall blocks (the worker's own image);
 // arguments: the command-line text after the program. Returns the process exit code: 0 when
 // everything recorded was removed, 1 when it was refused or something stayed.
