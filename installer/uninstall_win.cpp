@@ -627,11 +627,13 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   const WindowsDisk disk;
   for (const std::string& f : files) {
     const std::wstring w = W(f);
-    if (IsRegularFile(w) && CrossesReparsePoint(folder, f, disk)) {
+    if (!IsRegularFile(w)) {
+      // Gone already, or no longer a plain file: nothing of ours to delete.
+    } else if (CrossesReparsePoint(folder, f, disk)) {
       // Reached through a junction or a folder link: not the install's own copy to delete.
       ++failures_;
       Log("未删除链接目录中的文件: " + f);
-    } else if (IsRegularFile(w)) {
+    } else {
       SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (!DeleteFileW(w.c_str())) {
         ++failures_;
