@@ -162,9 +162,39 @@ bool IsReparsePoint(const std::wstring& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// The Unix path of a Windows path under Wine (empty elsewhere).
+std::string UnixPath(const std::wstring& path) {
+  using Fn = char*(CDECL*)(const wchar_t*);
+  const auto fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* unix = fn ? fn(path.c_str()) : nullptr;
+  if (!unix) return {};
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+// Runs a Unix program under Wine (Wine starts Unix executables by their Z: path) and waits for
+// it. Its exit code does not reach us reliably: callers check the result instead.
+void RunUnix(const std::wstring& program, const std::vector<std::string>& args) {
+  std::wstring exe = L"Z:" + program;
+  for (wchar_t& c : exe)
+    if (c == L'/') c = L'\\';
+  std::wstring line = L"\"" + exe + L"\"";
+  for (const std::string& a : args) line += L" \"" + W(a) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
 // A folder link at `link` to the folder `target`: a junction (a mount point reparse point set
-// through FSCTL_SET_REPARSE_POINT), else a directory symbolic link. Empty when made, otherwise
-// what was tried and how it failed.
+// through FSCTL_SET_REPARSE_POINT), else a directory symbolic link, else (Wine) a Unix symbolic
+// link, which Wine shows as a reparse point. Empty when made, otherwise what was tried and how it
+// failed.
 std::string MakeFolderLink(const std::wstring& link, const std::wstring& target) {
   std::string tried;
   if (CreateDirectoryW(link.c_str(), nullptr)) {
@@ -174,7 +204,10 @@ std::string MakeFolderLink(const std::wstring& link, const std::wstring& target)
       // The mount point layout: tag, data length, reserved, then the substitute and print names.
       const std::wstring substitute = L"\\??\\" + target, print = target;
       std::vector<BYTE> buf(8 + 8 + (substitute.size() + print.size() + 2) * sizeof(wchar_t));
-      const auto put16 = [&](size_t at, size_t v) { buf[at] = BYTE(v); buf[at + 1] = BYTE(v >> 8); };
+      const auto put16 = [&](size_t at, size_t v) {
+        buf[at] = BYTE(v);
+        buf[at + 1] = BYTE(v >> 8);
+      };
       const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
       memcpy(buf.data(), &tag, 4);
       put16(4, buf.size() - 8);
@@ -189,7 +222,7 @@ std::string MakeFolderLink(const std::wstring& link, const std::wstring& target)
       const DWORD error = GetLastError();
       CloseHandle(h);
       if (ok && IsReparsePoint(link)) return {};
-      tried += "junction: FSCTL_SET_REPARSE_POINT " + std::string(ok ? "succeeded without a reparse point" : "failed, error " + std::to_string(error)) + "; ";
+      tried += ok ? "junction: made, but no reparse point; " : "junction: error " + std::to_string(error) + "; ";
     } else {
       tried += "junction: opening the folder failed, error " + std::to_string(GetLastError()) + "; ";
     }
@@ -198,12 +231,23 @@ std::string MakeFolderLink(const std::wstring& link, const std::wstring& target)
   constexpr DWORD kUnprivileged = 0x2;
   if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged)) {
     if (IsReparsePoint(link)) return {};
-    return tried + "symbolic link: reported made, but the path has attributes " +
-           std::to_string(GetFileAttributesW(link.c_str()));
+    tried += "symbolic link: reported made, but the path has attributes " +
+             std::to_string(GetFileAttributesW(link.c_str())) + "; ";
+  } else {
+    tried += "symbolic link: error " + std::to_string(GetLastError()) + "; ";
   }
-  return tried + "symbolic link: error " + std::to_string(GetLastError());
+  const std::string unixLink = UnixPath(link), unixTarget = UnixPath(target);
+  if (!unixLink.empty() && !unixTarget.empty()) RunUnix(L"/bin/ln", {"-s", unixTarget, unixLink});
+  if (IsReparsePoint(link)) return {};
+  return tried + "Unix symbolic link: " + (unixLink.empty() ? "not on Wine" : "not made");
 }
 
+// Removes the link itself, never what it points to.
+void RemoveFolderLink(const std::wstring& link) {
+  if (!IsReparsePoint(link) || RemoveDirectoryW(link.c_str())) return;
+  const std::string unixLink = UnixPath(link);
+  if (!unixLink.empty()) RunUnix(L"/bin/rm", {unixLink});  // rm without -r: a link, never a folder
+}
 
 bool Logged(const UninstallWorker& worker, const std::string& line) {
   for (const std::string& l : worker.log())
@@ -377,7 +421,8 @@ TEST_F(UninstallE2E, FolderLinksAreNeitherEnteredNorRemoved) {
   EXPECT_TRUE(IsReparsePoint(link));
   EXPECT_FALSE(FileExists(kPath + L"\\bin\\鹬鹬-商家版.exe"));  // the rest went
   EXPECT_FALSE(FileExists(DesktopLink()));
-  RemoveDirectoryW(link.c_str());
+  RemoveFolderLink(link);
+  ASSERT_FALSE(IsReparsePoint(link));  // the next tests install into this folder again
   RemoveTree(target);
   CleanUp();
 }
