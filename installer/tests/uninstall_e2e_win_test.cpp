@@ -174,9 +174,9 @@ std::string UnixPath(const std::wstring& path) {
   return out;
 }
 
-// Runs a Unix program under Wine (Wine starts Unix executables by their Z: path) and waits for
-// it. Its exit code does not reach us reliably: callers check the result instead.
-void RunUnix(const std::wstring& program, const std::vector<std::string>& args) {
+// Starts a Unix program under Wine (Wine starts Unix executables by their Z: path), then waits
+// up to 5 s for done() to hold: the handle of a Unix process cannot be waited for.
+bool RunUnix(const std::wstring& program, const std::vector<std::string>& args, const std::function<bool()>& done) {
   std::wstring exe = L"Z:" + program;
   for (wchar_t& c : exe)
     if (c == L'/') c = L'\\';
@@ -185,10 +185,11 @@ void RunUnix(const std::wstring& program, const std::vector<std::string>& args) 
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
-  WaitForSingleObject(pi.hProcess, 10000);
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+  for (int i = 0; i < 100 && !done(); ++i) Sleep(50);
+  return done();
 }
 
 // A folder link at `link` to the folder `target`: a junction (a mount point reparse point set
@@ -237,16 +238,20 @@ std::string MakeFolderLink(const std::wstring& link, const std::wstring& target)
     tried += "symbolic link: error " + std::to_string(GetLastError()) + "; ";
   }
   const std::string unixLink = UnixPath(link), unixTarget = UnixPath(target);
-  if (!unixLink.empty() && !unixTarget.empty()) RunUnix(L"/bin/ln", {"-s", unixTarget, unixLink});
-  if (IsReparsePoint(link)) return {};
+  if (!unixLink.empty() && !unixTarget.empty() &&
+      RunUnix(L"/bin/ln", {"-s", unixTarget, unixLink}, [&] { return IsReparsePoint(link); }))
+    return {};
   return tried + "Unix symbolic link: " + (unixLink.empty() ? "not on Wine" : "not made");
 }
 
-// Removes the link itself, never what it points to.
-void RemoveFolderLink(const std::wstring& link) {
-  if (!IsReparsePoint(link) || RemoveDirectoryW(link.c_str())) return;
+// Removes the link itself, never what it points to. Under Wine a Unix link goes with rm:
+// RemoveDirectoryW there removes the target when it is empty and keeps the link.
+bool RemoveFolderLink(const std::wstring& link) {
+  const auto gone = [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; };
+  if (!IsReparsePoint(link)) return gone();
   const std::string unixLink = UnixPath(link);
-  if (!unixLink.empty()) RunUnix(L"/bin/rm", {unixLink});  // rm without -r: a link, never a folder
+  if (unixLink.empty()) return RemoveDirectoryW(link.c_str()) && gone();
+  return RunUnix(L"/bin/rm", {unixLink}, gone);  // without -r: a link, never a folder
 }
 
 bool Logged(const UninstallWorker& worker, const std::string& line) {
@@ -406,6 +411,11 @@ TEST_F(UninstallE2E, FolderLinksAreNeitherEnteredNorRemoved) {
     CleanUp();
     GTEST_SKIP() << "this Wine cannot make a folder link: " << failure;
   }
+  // The next tests install into this folder again: the link goes whatever happens here.
+  struct LinkGuard {
+    std::wstring link;
+    ~LinkGuard() { RemoveFolderLink(link); }
+  } guard{link};
   const std::set<std::wstring> before = Tree(target);
   ASSERT_TRUE(before.count(L"\\layout1.xml"));
   WorkerArguments args;
@@ -421,8 +431,7 @@ TEST_F(UninstallE2E, FolderLinksAreNeitherEnteredNorRemoved) {
   EXPECT_TRUE(IsReparsePoint(link));
   EXPECT_FALSE(FileExists(kPath + L"\\bin\\鹬鹬-商家版.exe"));  // the rest went
   EXPECT_FALSE(FileExists(DesktopLink()));
-  RemoveFolderLink(link);
-  ASSERT_FALSE(IsReparsePoint(link));  // the next tests install into this folder again
+  EXPECT_TRUE(RemoveFolderLink(link));
   RemoveTree(target);
   CleanUp();
 }
