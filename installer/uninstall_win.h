@@ -13,6 +13,7 @@
 namespace installer {
 
 class UninstallWindow;
+class RequestWindow;
 
 // Control ids of the uninstall window, by which tests find its parts.
 enum UninstallControl {
@@ -41,7 +42,7 @@ class UninstallWorker {
   // The request routine plug-in libraries of this process call (its address is in the title of
   // the hidden window "备用的传递消息x_<address>"). Calls from other threads are refused (0).
   static intptr_t __stdcall Request(intptr_t request, intptr_t value, intptr_t extra);
-  HWND requestWindow() const { return requestWindow_; }
+  HWND requestWindow() const;
   // temporary folder + product name + "\\" while it exists; empty otherwise.
   std::wstring workFolder() const;
   const std::vector<std::string>& log() const { return log_; }
@@ -70,7 +71,7 @@ class UninstallWorker {
   void CreateRequestWindow();
 
   HINSTANCE instance_;
-  HWND requestWindow_ = nullptr;
+  std::unique_ptr<RequestWindow> requestWindow_;
   PluginRecord record_{};
   std::string recordTexts_[4];
   std::vector<std::string> kept_;

@@ -9,7 +9,6 @@
 #include <objidl.h>
 #include <gdiplus.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 
 #include "base/text.h"
 #include "installer/picture_win.h"
+#include "installer/tests/wizard_test_util_win.h"
 #include "installer/win_util_win.h"
 #include "installer/wizard_rules.h"
 #include "installer/wizard_win.h"
@@ -32,104 +32,7 @@
 namespace installer {
 namespace {
 
-std::wstring DataDir() {
-  std::wstring d = L"Z:" + W(INSTALLER_E2E_DATA);
-  for (wchar_t& c : d)
-    if (c == L'/') c = L'\\';
-  return d;
-}
-
-void ClickAt(int x, int y) {
-  SetCursorPos(x, y);
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, in, sizeof(INPUT));
-}
-void Click(HWND control) {
-  RECT r;
-  GetWindowRect(control, &r);
-  ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-void Key(WORD vk) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof(INPUT));
-}
-void Type(const std::wstring& text) {
-  for (wchar_t c : text) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wScan = in[1].ki.wScan = c;
-    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
-    in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-  }
-}
-
-// Waits up to 10 s for find to give a visible window.
-HWND WaitFor(const std::function<HWND()>& find) {
-  for (int i = 0; i < 200; ++i) {
-    HWND w = find();
-    if (w && IsWindowVisible(w)) return w;
-    Sleep(50);
-  }
-  return nullptr;
-}
-// A top-level dialog box of this process whose caption is `caption`.
-std::function<HWND()> DialogCaptioned(std::wstring caption) {
-  return [caption] { return FindWindowW(L"#32770", caption.c_str()); };
-}
-// A visible dialog box owned by `owner`.
-std::function<HWND()> DialogOwnedBy(HWND owner) {
-  return [owner] {
-    struct Search {
-      HWND owner, found;
-    } search{owner, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          wchar_t cls[16] = {};
-          GetClassNameW(w, cls, 16);
-          if (std::wstring(cls) == L"#32770" && GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w)) {
-            s->found = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  };
-}
-std::wstring TextOf(HWND w) {
-  wchar_t buf[1024] = {};
-  GetWindowTextW(w, buf, 1024);
-  return buf;
-}
-
-// Answers the next modal box on a helper thread while the wizard's thread sits in it.
-class BoxAnswerer {
- public:
-  BoxAnswerer(std::function<HWND()> find, std::function<void(HWND)> answer)
-      : thread_([this, find, answer] {
-          HWND box = WaitFor(find);
-          found = box != nullptr;
-          if (!box) return;
-          SetForegroundWindow(box);
-          Sleep(200);
-          answer(box);
-        }) {}
-  BoxAnswerer(const std::wstring& caption, std::function<void(HWND)> answer)
-      : BoxAnswerer(DialogCaptioned(caption), std::move(answer)) {}
-  ~BoxAnswerer() { thread_.join(); }
-  std::atomic<bool> found{false};
-
- private:
-  std::thread thread_;
-};
+using namespace wizard_test;
 
 std::string G(const char* utf8) { return yy::Utf8ToGbkLossy(utf8); }
 
@@ -250,23 +153,16 @@ void RemoveInstall(const std::wstring& path) {
   RemoveTree(KnownFolder(CSIDL_PROGRAMS) + L"\\鹬鹬-商家版");
 }
 
-class Wizard : public ::testing::Test {
+class Wizard : public WizardFixture {
  protected:
-  static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-  void StartWizard(const std::wstring& package, const std::wstring& args) {
-    wizard = WizardWindow::Create();
-    engine = std::make_unique<SetupEngine>(wizard->ui(), EngineResources{GetModuleHandleW(nullptr)});
-    ASSERT_EQ(engine->StartUp(package, args), SetupEngine::StartResult::kInstaller);
-    ASSERT_TRUE(wizard->Show(*engine));
-    SetForegroundWindow(wizard->hwnd());
-    Pump();
+  void Shot(const wchar_t* name) {
+    Pump(200);
+    EXPECT_FALSE(yy::testkit::SaveScreenshot(wizard->hwnd(), name).empty()) << name;
   }
-  void TearDown() override { Stop(); }
   void Stop() {
     engine.reset();
     wizard.reset();
   }
-  HWND Item(int id) const { return GetDlgItem(wizard->hwnd(), id); }
   bool Shown(int id) const { return IsWindowVisible(Item(id)) != FALSE; }
   // Welcome -> licence (agreed) -> components -> install folder, with real clicks.
   void WalkToFolderPage() {
@@ -276,18 +172,6 @@ class Wizard : public ::testing::Test {
     ClickAndPump(kNextButton);
     ASSERT_EQ(wizard->page(), kFolderPage);
   }
-  static void Pump(DWORD ms = 300) { yy::testkit::PumpMessages(ms); }
-  void ClickAndPump(int id) {
-    Click(Item(id));
-    Pump();
-  }
-  void Shot(const wchar_t* name) {
-    Pump(200);
-    EXPECT_FALSE(yy::testkit::SaveScreenshot(wizard->hwnd(), name).empty()) << name;
-  }
-
-  std::unique_ptr<WizardWindow> wizard;
-  std::unique_ptr<SetupEngine> engine;
 };
 
 TEST_F(Wizard, PageByPageWithTheLicenceGateAndCancelQuestion) {
