@@ -8,24 +8,13 @@
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
+#include "installer/variables_win.h"
 
 namespace installer {
 
 namespace {
 
 std::string Utf8FromGbk(const std::string& gbk) { return yy::GbkToUtf8Lossy(gbk); }
-
-std::string KnownFolder(int csidl) {
-  wchar_t buf[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf))) return {};
-  return U(buf);
-}
-
-std::string Env(const wchar_t* name) {
-  wchar_t buf[32768];
-  const DWORD n = GetEnvironmentVariableW(name, buf, 32768);
-  return n && n < 32768 ? U(std::wstring(buf, n)) : std::string();
-}
 
 }  // namespace
 
@@ -241,47 +230,8 @@ bool SetupEngine::PrepareVolumes() {
 
 Variables SetupEngine::BuiltInVariables() const {
   const IniText& d = config_.data;
-  std::string programFiles = Env(L"ProgramFiles");
-  const std::string programFilesX86 = programFiles;
-  const size_t x86 = programFiles.find(" (x86)");
-  if (x86 != std::string::npos) programFiles.erase(x86, 6);
-  std::string windows = KnownFolder(CSIDL_WINDOWS);
-  std::string profile = Env(L"userprofile");
-  std::string quickLaunch = profile + (OsVersionTimesTen() >= 60
-                                           ? "\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch"
-                                           : "\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch");
-  std::string myDocuments;
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
-                    KEY_READ, &key) == ERROR_SUCCESS) {
-    wchar_t buf[MAX_PATH] = {};
-    DWORD size = sizeof buf - sizeof(wchar_t), type = 0;
-    if (RegQueryValueExW(key, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS &&
-        type == REG_SZ)
-      myDocuments = U(buf);
-    RegCloseKey(key);
-  }
-  const std::string name = d.Get(kSetupSection, "傻子软件名称");
-  return {
-      {"%ProductName%", name},
-      {"%Version%", d.Get(kSetupSection, "软件版本")},
-      {"%CompanyCopyright%", d.Get(kSetupSection, "公司名称")},
-      {"%MainExe%", d.Get(kSetupSection, "包内的程序名")},
-      {"%ProgramFiles%", programFiles},
-      {"%ProgramFiles_x86%", programFilesX86},
-      {"%TempDir%", U(TempFolder().substr(0, TempFolder().size() - 1))},
-      {"%WindowsDir%", windows},
-      {"%System32%", windows + "\\System32"},
-      {"%SysWoW64%", windows + "\\SysWoW64"},
-      {"%FONTS%", windows + "\\Fonts"},
-      {"%MenuDir%", KnownFolder(CSIDL_PROGRAMS)},
-      {"%Desktop%", KnownFolder(CSIDL_DESKTOPDIRECTORY)},
-      {"%MyDocument%", myDocuments},
-      {"%QuickLaunch%", quickLaunch},
-      {"%UserProfile%", profile},
-      {"%AppData%", KnownFolder(CSIDL_APPDATA)},
-      {"%LastInPath%", ReadUninstallLocation(name)},
-  };
+  return installer::BuiltInVariables({d.Get(kSetupSection, "傻子软件名称"), d.Get(kSetupSection, "软件版本"),
+                                      d.Get(kSetupSection, "公司名称"), d.Get(kSetupSection, "包内的程序名")});
 }
 
 void SetupEngine::SubstituteVariables() {

@@ -86,6 +86,33 @@ std::vector<std::string> FilesToRemove(std::string_view recordedList, std::strin
   return out;
 }
 
+bool CrossesReparsePoint(std::string_view root, std::string_view path, const DiskView& disk) {
+  for (size_t at = path.find('\\', root.size() + 1); at != std::string_view::npos; at = path.find('\\', at + 1)) {
+    const auto entry = disk.Stat(std::string(path.substr(0, at)));
+    if (!entry || entry->reparse || !entry->folder) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> FoldersDeepestFirst(const std::string& root, const DiskView& disk) {
+  std::vector<std::string> order;
+  // Depth first without recursion (deep trees must not exhaust the stack): a folder is listed
+  // when it is met the second time, after everything pushed above it.
+  std::vector<std::pair<std::string, bool>> stack{{root, false}};
+  while (!stack.empty()) {
+    auto [path, expanded] = stack.back();
+    stack.pop_back();
+    if (expanded) {
+      if (path != root) order.push_back(path);
+      continue;
+    }
+    stack.emplace_back(path, true);
+    for (const DiskEntry& e : disk.List(path))
+      if (e.folder && !e.reparse) stack.emplace_back(path + "\\" + e.name, false);
+  }
+  return order;
+}
+
 std::optional<RegistryRemoval> ParseRegistryRemoval(std::string_view rawLine) {
   const std::string line = Trimmed(rawLine);
   RegistryRemoval r;

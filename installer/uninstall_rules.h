@@ -39,6 +39,28 @@ std::vector<std::string> FilesToRemove(std::string_view recordedList, std::strin
 // Whether a folder is a kept item or lies inside one.
 bool IsKept(std::string_view path, std::string_view installFolder, const std::vector<std::string>& kept);
 
+// The file system as the removal sees it; the worker reads the disk, tests give a fake one.
+// Paths are full paths (UTF-8, backslashes).
+struct DiskEntry {
+  std::string name;
+  bool folder = false;
+  bool reparse = false;  // a junction, a folder link or any other reparse point
+};
+class DiskView {
+ public:
+  virtual ~DiskView() = default;
+  // The entry at path; nullopt when nothing is there.
+  virtual std::optional<DiskEntry> Stat(const std::string& path) const = 0;
+  // The entries of a folder (without "." and "..").
+  virtual std::vector<DiskEntry> List(const std::string& folder) const = 0;
+};
+// Whether a folder between root and path (root excluded) is a reparse point or missing: a delete
+// of path would then reach through a link to something outside root.
+bool CrossesReparsePoint(std::string_view root, std::string_view path, const DiskView& disk);
+// Every folder below root, each folder's subfolders before the folder itself. Reparse points are
+// neither listed nor entered.
+std::vector<std::string> FoldersDeepestFirst(const std::string& root, const DiskView& disk);
+
 // One line of the registry removal list. A line ending in a backslash names a key (removed only
 // when it has no subkeys); otherwise the last part names a value. Lines at a root or its first
 // level are refused.

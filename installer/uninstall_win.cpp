@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <iterator>
+
 #include "base/text.h"
 #include "installer/config_codec.h"
 #include "installer/install_actions_win.h"
@@ -10,6 +12,7 @@
 #include "installer/plugin_parts.h"
 #include "installer/plugins_win.h"
 #include "installer/request_window_win.h"
+#include "installer/variables_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
@@ -55,6 +58,34 @@ bool IsRegularFile(const std::wstring& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
+// The disk as the removal rules see it.
+class WindowsDisk : public DiskView {
+ public:
+  std::optional<DiskEntry> Stat(const std::string& path) const override {
+    const DWORD a = GetFileAttributesW(W(path).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return DiskEntry{path.substr(path.find_last_of('\\') + 1), (a & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                     (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+  }
+  std::vector<DiskEntry> List(const std::string& folder) const override {
+    std::vector<DiskEntry> out;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(W(folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      out.push_back({U(name), (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                     (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return out;
+  }
+};
+
+// The files of the work folder, in the order of the parts of the uninst_dat block.
+constexpr const wchar_t* kWorkFiles[] = {L"SHADLL_s.ini", L"SHADLL.db", L"var_data.ini", L"variable.ini"};
+
 HKEY RootKey(int root) {
   switch (root) {
     case 1: return HKEY_CLASSES_ROOT;
@@ -86,9 +117,6 @@ bool DeleteKeyWithoutSubkeys(HKEY root, const std::wstring& path, REGSAM view) {
 
 // ---------------------------------------------------------------------------------------------
 // The window: plain controls at fixed places.
-
-enum ControlId { kTitle = 100, kSubtitle, kIntro, kFolderLabel, kFolderBox, kProgress, kStatus, kLogList, kCompany,
-                 kUninstallButton, kCancelButton, kFirstOption = 200 };
 
 class UninstallWindow {
  public:
@@ -258,6 +286,7 @@ struct UninstallWorker::Data {
   IniText ini;         // UTF-8
   std::string skinGbk, datBlock;
   std::string product, version, company, startMenuGroup;
+  std::wstring workFolder;  // temporary folder + product + "\\" once written
   UninstallOptions options;
   std::unique_ptr<PrivateFolder> privateFolder;
   std::unique_ptr<PluginHost> plugins;
@@ -270,11 +299,15 @@ UninstallWorker::~UninstallWorker() {
   if (requestWorker == this) requestWorker = nullptr;
   requestWindow_.reset();
   window_.reset();
-  if (data_) data_->plugins.reset();  // libraries unloaded before their folder goes
+  if (data_) {
+    data_->plugins.reset();  // libraries unloaded before their folder goes
+    RemoveWorkFolder();
+  }
 }
 
 HWND UninstallWorker::window() const { return window_ ? window_->hwnd() : nullptr; }
 HWND UninstallWorker::requestWindow() const { return requestWindow_ ? requestWindow_->hwnd() : nullptr; }
+std::wstring UninstallWorker::workFolder() const { return data_ ? data_->workFolder : std::wstring(); }
 
 void UninstallWorker::Log(const std::string& line) {
   log_.push_back(line);
@@ -390,15 +423,12 @@ bool UninstallWorker::Start() {
   CreateRequestWindow();
   // Plug-in libraries of the uninstaller phase.
   d.privateFolder = PrivateFolder::Create();
+  const std::vector<std::string> parts = WriteWorkFolder();
   if (d.privateFolder) {
     d.plugins = std::make_unique<PluginHost>(d.privateFolder.get());
-    const std::string separator = Gbk("#！★！#");
-    const std::vector<std::string> parts = SplitList(d.datBlock, separator);
-    if (parts.size() >= 2) {
-      std::string libraries = parts[1];
-      if (!libraries.empty() && libraries.rfind("DLLname", 0) != 0) libraries = Decompress(libraries).value_or("");
-      d.plugins->CallAll(ParsePluginParts(parts[0], libraries), true);
-    }
+    std::string libraries = parts[1];
+    if (!libraries.empty() && libraries.rfind("DLLname", 0) != 0) libraries = Decompress(libraries).value_or("");
+    d.plugins->CallAll(ParsePluginParts(parts[0], libraries), true);
   }
 
   if (background_ || direct_) window_->StartTimer();
@@ -410,6 +440,36 @@ bool UninstallWorker::Start() {
   }
   if (show) ShowWindow(window(), SW_SHOW);
   return true;
+}
+
+std::vector<std::string> UninstallWorker::WriteWorkFolder() {
+  Data& d = *data_;
+  std::vector<std::string> parts = SplitList(d.datBlock, Gbk("#！★！#"));
+  parts.resize(std::size(kWorkFiles));
+  // The settings text gets the variables; library bytes and data items stay as they are. A text
+  // that does not survive the trip through UTF-8 is left alone rather than damaged.
+  Variables vars = BuiltInVariables({d.product, d.version, d.company, d.ini.Get("软件卸载配置", "主程序名")});
+  for (auto& v : ReadUserVariables(IniText(Utf8(parts[3])))) vars.push_back(v);
+  if (const auto back = yy::Utf8ToGbk(Utf8(parts[0])); back && *back == parts[0])
+    parts[0] = yy::Utf8ToGbk(Substitute(Utf8(parts[0]), vars)).value_or(parts[0]);
+  // The product name was checked (a plain file name) before this point.
+  const std::wstring folder = TempFolder() + W(d.product);
+  const DWORD a = GetFileAttributesW(folder.c_str());
+  const bool usable = a == INVALID_FILE_ATTRIBUTES ? CreateDirectoryW(folder.c_str(), nullptr) != FALSE
+                                                    : (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (!usable) return parts;
+  d.workFolder = folder + L"\\";
+  for (size_t i = 0; i < parts.size(); ++i) WriteFileReplacing(d.workFolder + kWorkFiles[i], parts[i]);
+  return parts;
+}
+
+void UninstallWorker::RemoveWorkFolder() {
+  // Only what the worker wrote; the folder goes when nothing else is in it.
+  const std::wstring folder = data_->workFolder;
+  if (folder.empty()) return;
+  for (const wchar_t* name : kWorkFiles) DeleteFileW((folder + name).c_str());
+  RemoveDirectoryW(folder.substr(0, folder.size() - 1).c_str());
+  data_->workFolder.clear();
 }
 
 bool UninstallWorker::CheckSafety() {
@@ -562,9 +622,16 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
     }
   }
   size_t doneCount = 0;
+  const WindowsDisk disk;
   for (const std::string& f : files) {
     const std::wstring w = W(f);
-    if (IsRegularFile(w)) {
+    if (!IsRegularFile(w)) {
+      // Gone already, or no longer a plain file: nothing of ours to delete.
+    } else if (CrossesReparsePoint(folder, f, disk)) {
+      // Reached through a junction or a folder link: not the install's own copy to delete.
+      ++failures_;
+      Log("未删除链接目录中的文件: " + f);
+    } else {
       SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (!DeleteFileW(w.c_str())) {
         ++failures_;
@@ -596,32 +663,9 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
 }
 
 void UninstallWorker::RemoveFolders() {
-  const std::wstring root = W(args_.installFolder);
-  std::vector<std::wstring> order;
-  // Subfolders before their folder; reparse points are neither entered nor removed.
-  std::vector<std::pair<std::wstring, bool>> stack{{root, false}};
-  while (!stack.empty()) {
-    auto [path, expanded] = stack.back();
-    stack.pop_back();
-    if (expanded) {
-      if (path != root) order.push_back(path);
-      continue;
-    }
-    stack.emplace_back(path, true);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) continue;
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        stack.emplace_back(path + L"\\" + name, false);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-  }
-  for (const std::wstring& f : order) {
-    if (IsKept(U(f), args_.installFolder, kept_)) continue;
-    if (RemoveDirectoryW(f.c_str())) Log("删除目录: " + U(f));
+  for (const std::string& f : FoldersDeepestFirst(args_.installFolder, WindowsDisk())) {
+    if (IsKept(f, args_.installFolder, kept_)) continue;
+    if (RemoveDirectoryW(W(f).c_str())) Log("删除目录: " + f);
   }
 }
 

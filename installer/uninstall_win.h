@@ -15,6 +15,12 @@ namespace installer {
 class UninstallWindow;
 class RequestWindow;
 
+// Control ids of the uninstall window, by which tests find its parts.
+enum UninstallControl {
+  kTitle = 100, kSubtitle, kIntro, kFolderLabel, kFolderBox, kProgress, kStatus, kLogList, kCompany,
+  kUninstallButton, kCancelButton, kFirstOption = 200
+};
+
 // Runs the worker. dataFile: the file holding the uninstall blocks (the worker's own image);
 // arguments: the command-line text after the program. Returns the process exit code: 0 when
 // everything recorded was removed, 1 when it was refused or something stayed.
@@ -37,6 +43,8 @@ class UninstallWorker {
   // the hidden window "备用的传递消息x_<address>"). Calls from other threads are refused (0).
   static intptr_t __stdcall Request(intptr_t request, intptr_t value, intptr_t extra);
   HWND requestWindow() const;
+  // temporary folder + product name + "\\" while it exists; empty otherwise.
+  std::wstring workFolder() const;
   const std::vector<std::string>& log() const { return log_; }
   int failures() const { return failures_; }
 
@@ -47,6 +55,10 @@ class UninstallWorker {
   bool CheckSafety();
   void RemoveEverything(const std::vector<std::string>& kept);
   void RemoveFolders();
+  // Writes the work folder from the uninst_dat block; returns its four parts (settings with the
+  // variables substituted).
+  std::vector<std::string> WriteWorkFolder();
+  void RemoveWorkFolder();
 
   using LogSink = void(__stdcall*)(const char* gbkLine);
   struct PluginRecord {  // what request 2001 hands out

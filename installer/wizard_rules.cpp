@@ -128,4 +128,19 @@ std::vector<FinishOption> FinishOptions(const IniText& data, const std::string& 
   return out;
 }
 
+std::string BrowsedInstallPath(std::string_view chosen, bool append, std::string_view suffix) {
+  const std::string path = NormalizeInstallPath(chosen);
+  std::string tail = NormalizeInstallPath(suffix);
+  while (!tail.empty() && tail.front() == '\\') tail.erase(0, 1);
+  if (!append || tail.empty()) return path;
+  const auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+  };
+  const std::string ending = lower("\\" + tail);
+  if (path.size() > ending.size() && lower(path.substr(path.size() - ending.size())) == ending) return path;
+  return NormalizeInstallPath(path + "\\" + tail);
+}
+
 }  // namespace installer

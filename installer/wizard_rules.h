@@ -46,4 +46,9 @@ struct FinishOption {
 };
 std::vector<FinishOption> FinishOptions(const IniText& data, const std::string& name, const std::string& version);
 
+// The path box text for a folder chosen in the folder browser: normalised, with the suffix
+// (浏览目录自动添加) appended as a last folder when `append` is set, unless the chosen folder
+// already ends in it (choosing the earlier install folder must not nest it once more).
+std::string BrowsedInstallPath(std::string_view chosen, bool append, std::string_view suffix);
+
 }  // namespace installer

@@ -258,6 +258,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     Add(kInstallingPage, L"BUTTON", kDetailsButton, 20, 116, 100, 24, BS_PUSHBUTTON | WS_TABSTOP, "显示细节(&D)");
     Add(kInstallingPage, L"LISTBOX", kDetailList, 20, 116, 456, 160, WS_VSCROLL | LBS_NOINTEGRALHEIGHT, "",
         WS_EX_CLIENTEDGE);
+    AddInstallPicture(c.pictures[3]);
 
     // Finish.
     BigPicture(kFinishPage);
@@ -279,6 +280,17 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     Add(-1, L"BUTTON", kBackButton, 232, 301, 80, 24, BS_PUSHBUTTON | WS_TABSTOP, "上一步(&P)");
     Add(-1, L"BUTTON", kNextButton, 320, 301, 80, 24, BS_DEFPUSHBUTTON | WS_TABSTOP, "下一步(&N)");
     Add(-1, L"BUTTON", kCancelWizardButton, 407, 301, 80, 24, BS_PUSHBUTTON | WS_TABSTOP, "取消(&C)");
+  }
+
+  // The install picture takes the detail list's place while the list is hidden: below the
+  // details button in list mode 1, the whole list area otherwise. It is centred there.
+  void AddInstallPicture(const std::string& bytes) {
+    const int top = listMode_ == 1 ? 146 : 116, bottom = 276, left = 20, width = 456;
+    const FittedPicture p = FitPicture(bytes, width, bottom - top, GetSysColor(COLOR_BTNFACE));
+    if (!Keep(p.bitmap)) return;
+    HWND pic = Add(kInstallingPage, L"STATIC", kInstallPicture, left + (width - p.width) / 2,
+                   top + (bottom - top - p.height) / 2, p.width, p.height, SS_BITMAP);
+    SetStaticBitmap(pic, p.bitmap);
   }
 
   void FillTree() {
@@ -355,9 +367,9 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     if (!pidl) return;
     wchar_t path[MAX_PATH] = {};
     if (SHGetPathFromIDListW(pidl, path)) {
-      std::string chosen = NormalizeInstallPath(U(path));
       const SetupConfig& c = engine_->config();
-      if (c.Setting("自动添加路径") == kTrue) chosen += "\\" + c.Setting("浏览目录自动添加");
+      const std::string chosen =
+          BrowsedInstallPath(U(path), c.Setting("自动添加路径") == kTrue, c.Setting("浏览目录自动添加"));
       SetWindowTextW(Item(kPathBox), W(chosen).c_str());
       RefreshFreeSpace();
     }
@@ -405,6 +417,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       const bool list = listMode_ != 1 && listMode_ != 2;
       ShowWindow(Item(kDetailList), list ? SW_SHOW : SW_HIDE);
       ShowWindow(Item(kDetailsButton), listMode_ == 1 ? SW_SHOW : SW_HIDE);
+      ShowWindow(Item(kInstallPicture), list ? SW_HIDE : SW_SHOW);
     }
     page_ = target;
     engine_->plugins().Notify(1001, {target});
@@ -557,6 +570,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
             return 0;
           case kDetailsButton:
             ShowWindow(self->Item(kDetailsButton), SW_HIDE);
+            ShowWindow(self->Item(kInstallPicture), SW_HIDE);
             ShowWindow(self->Item(kDetailList), SW_SHOW);
             return 0;
           case kPathBox:

@@ -12,7 +12,7 @@ namespace installer {
 enum WizardControl {
   kBackButton = 101, kNextButton = 102, kCancelWizardButton = 103,
   kLicenceBox = 110, kAgreeBox, kComponentTree = 120, kDescription, kPathBox = 130, kBrowseButton, kRequiredSpace,
-  kFreeSpace, kInstallStatus = 140, kInstallProgress, kDetailsButton, kDetailList, kFirstFinishOption = 150,
+  kFreeSpace, kInstallStatus = 140, kInstallProgress, kDetailsButton, kDetailList, kInstallPicture, kFirstFinishOption = 150,
 };
 
 // The wizard, reachable by tests: the engine must have started (StartUp) before Show.

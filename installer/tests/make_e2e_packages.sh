@@ -7,6 +7,7 @@
 # OUT_DIR/pkg-plugin.exe    with the test plug-in
 # OUT_DIR/pkg-damaged.exe   pkg-plain with damaged payload data
 # OUT_DIR/pkg-requests.exe  with the request plug-in (installer phase) and the install password 正确密码
+# OUT_DIR/pkg-list2.exe     list mode 2 (no detail list, no per-file log), a small payload
 set -euo pipefail
 builder=$1 engine=$2 plugin=$3 product=$4 out=$5 prefix=$6 winerun=$7 requests=${8:-}
 rm -rf "$out"
@@ -56,6 +57,13 @@ function=PluginEntry
 param1=log|文本型|C:\yy-request-plugin-log.txt
 INI
 fi
+
+mkdir -p "$out/payload-small/bin" "$out/product-list2"
+printf 'MZ 主程序' > "$out/payload-small/bin/鹬鹬-商家版.exe"
+printf '小文件' > "$out/payload-small/bin/说明.txt"
+cp -r "$product"/. "$out/product-list2/"
+sed -i 's/^安装过程_列表=.*/安装过程_列表=2/' "$out/product-list2/data.ini"
+"$builder" --engine "$engine" --payload "$out/payload-small" --product "$out/product-list2" --out "$out/pkg-list2.exe"
 
 # Wine links the desktop to the Unix home folder: make it a folder of the prefix, so that the
 # tests' desktop shortcuts stay inside the prefix.

@@ -5,13 +5,16 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 #include <windows.h>
+#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/text.h"
 #include "installer/package_format.h"
@@ -125,16 +128,19 @@ std::optional<DWORD> RunWorker(const std::string& data, const std::wstring& inst
   return rc;
 }
 
-// uninst.dat with its uninst.ini block changed by edit (GBK text).
-std::string EditedUninstallData(const std::function<void(std::string&)>& edit) {
+// uninst.dat with one of its blocks changed by edit (GBK text).
+std::string EditedBlock(Marker start, Marker end, const std::function<void(std::string&)>& edit) {
   const std::string dat = ReadWholeFile(kPath + L"\\uninst.dat").value_or("");
   MemorySource source(dat);
-  const auto span = FindBlockForward(source, Marker::kUninstIniStart, Marker::kUninstIniEnd);
+  const auto span = FindBlockForward(source, start, end);
   if (!span) return {};
-  std::string ini = dat.substr(span->content, span->contentSize);
-  edit(ini);
-  const size_t end = span->content + span->contentSize + MarkerText(Marker::kUninstIniEnd).size() + 1;
-  return dat.substr(0, span->gap) + EncodeBlock(Marker::kUninstIniStart, Marker::kUninstIniEnd, ini) + dat.substr(end);
+  std::string content = dat.substr(span->content, span->contentSize);
+  edit(content);
+  const size_t after = span->content + span->contentSize + MarkerText(end).size() + 1;
+  return dat.substr(0, span->gap) + EncodeBlock(start, end, content) + dat.substr(after);
+}
+std::string EditedUninstallData(const std::function<void(std::string&)>& edit) {
+  return EditedBlock(Marker::kUninstIniStart, Marker::kUninstIniEnd, edit);
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -149,6 +155,109 @@ std::wstring TextOf(HWND w) {
   wchar_t buf[512] = {};
   GetWindowTextW(w, buf, 512);
   return buf;
+}
+
+bool IsReparsePoint(const std::wstring& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The Unix path of a Windows path under Wine (empty elsewhere).
+std::string UnixPath(const std::wstring& path) {
+  using Fn = char*(CDECL*)(const wchar_t*);
+  const auto fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* unix = fn ? fn(path.c_str()) : nullptr;
+  if (!unix) return {};
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+// Starts a Unix program under Wine (Wine starts Unix executables by their Z: path), then waits
+// up to 5 s for done() to hold: the handle of a Unix process cannot be waited for.
+bool RunUnix(const std::wstring& program, const std::vector<std::string>& args, const std::function<bool()>& done) {
+  std::wstring exe = L"Z:" + program;
+  for (wchar_t& c : exe)
+    if (c == L'/') c = L'\\';
+  std::wstring line = L"\"" + exe + L"\"";
+  for (const std::string& a : args) line += L" \"" + W(a) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  for (int i = 0; i < 100 && !done(); ++i) Sleep(50);
+  return done();
+}
+
+// A folder link at `link` to the folder `target`: a junction (a mount point reparse point set
+// through FSCTL_SET_REPARSE_POINT), else a directory symbolic link, else (Wine) a Unix symbolic
+// link, which Wine shows as a reparse point. Empty when made, otherwise what was tried and how it
+// failed.
+std::string MakeFolderLink(const std::wstring& link, const std::wstring& target) {
+  std::string tried;
+  if (CreateDirectoryW(link.c_str(), nullptr)) {
+    HANDLE h = CreateFileW(link.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      // The mount point layout: tag, data length, reserved, then the substitute and print names.
+      const std::wstring substitute = L"\\??\\" + target, print = target;
+      std::vector<BYTE> buf(8 + 8 + (substitute.size() + print.size() + 2) * sizeof(wchar_t));
+      const auto put16 = [&](size_t at, size_t v) {
+        buf[at] = BYTE(v);
+        buf[at + 1] = BYTE(v >> 8);
+      };
+      const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+      memcpy(buf.data(), &tag, 4);
+      put16(4, buf.size() - 8);
+      put16(8, 0);
+      put16(10, substitute.size() * 2);
+      put16(12, (substitute.size() + 1) * 2);
+      put16(14, print.size() * 2);
+      memcpy(buf.data() + 16, substitute.c_str(), (substitute.size() + 1) * 2);
+      memcpy(buf.data() + 16 + (substitute.size() + 1) * 2, print.c_str(), (print.size() + 1) * 2);
+      DWORD n = 0;
+      const BOOL ok = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buf.data(), DWORD(buf.size()), nullptr, 0, &n, nullptr);
+      const DWORD error = GetLastError();
+      CloseHandle(h);
+      if (ok && IsReparsePoint(link)) return {};
+      tried += ok ? "junction: made, but no reparse point; " : "junction: error " + std::to_string(error) + "; ";
+    } else {
+      tried += "junction: opening the folder failed, error " + std::to_string(GetLastError()) + "; ";
+    }
+    RemoveDirectoryW(link.c_str());
+  }
+  constexpr DWORD kUnprivileged = 0x2;
+  if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged)) {
+    if (IsReparsePoint(link)) return {};
+    tried += "symbolic link: reported made, but the path has attributes " +
+             std::to_string(GetFileAttributesW(link.c_str())) + "; ";
+  } else {
+    tried += "symbolic link: error " + std::to_string(GetLastError()) + "; ";
+  }
+  const std::string unixLink = UnixPath(link), unixTarget = UnixPath(target);
+  if (!unixLink.empty() && !unixTarget.empty() &&
+      RunUnix(L"/bin/ln", {"-s", unixTarget, unixLink}, [&] { return IsReparsePoint(link); }))
+    return {};
+  return tried + "Unix symbolic link: " + (unixLink.empty() ? "not on Wine" : "not made");
+}
+
+// Removes the link itself, never what it points to. Under Wine a Unix link goes with rm:
+// RemoveDirectoryW there removes the target when it is empty and keeps the link.
+bool RemoveFolderLink(const std::wstring& link) {
+  const auto gone = [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; };
+  if (!IsReparsePoint(link)) return gone();
+  const std::string unixLink = UnixPath(link);
+  if (unixLink.empty()) return RemoveDirectoryW(link.c_str()) && gone();
+  return RunUnix(L"/bin/rm", {unixLink}, gone);  // without -r: a link, never a folder
+}
+
+bool Logged(const UninstallWorker& worker, const std::string& line) {
+  for (const std::string& l : worker.log())
+    if (l == line) return true;
+  return false;
 }
 
 class UninstallE2E : public ::testing::Test {
@@ -283,6 +392,144 @@ TEST_F(UninstallE2E, WindowBeforeAndAfter) {
   EXPECT_FALSE(FileExists(kPath + L"\\pis\\聊天图片.jpg"));
   EXPECT_TRUE(FileExists(kPath + L"\\skinsaler\\layout1.xml"));
   EXPECT_FALSE(FileExists(kPath + L"\\bin\\鹬鹬-商家版.exe"));
+  CleanUp();
+}
+
+// A folder of the install replaced by a link to a folder elsewhere holding files of the recorded
+// names: nothing is deleted through the link, the link is neither entered nor removed, and the
+// files that stayed are reported.
+TEST_F(UninstallE2E, FolderLinksAreNeitherEnteredNorRemoved) {
+  Install();
+  const std::wstring target = L"C:\\yy-link-target", link = kPath + L"\\skinsaler";
+  RemoveTree(target);
+  ASSERT_TRUE(MoveFileW(link.c_str(), target.c_str()));
+  ASSERT_TRUE(CreateDirectoryW((target + L"\\空目录").c_str(), nullptr));  // would go if the link were entered
+  ASSERT_TRUE(WriteFileReplacing(target + L"\\user.txt", "the user's own"));
+  const std::string failure = MakeFolderLink(link, target);
+  if (!failure.empty()) {
+    RemoveTree(target);
+    CleanUp();
+    GTEST_SKIP() << "this Wine cannot make a folder link: " << failure;
+  }
+  // The next tests install into this folder again: the link goes whatever happens here.
+  struct LinkGuard {
+    std::wstring link;
+    ~LinkGuard() { RemoveFolderLink(link); }
+  } guard{link};
+  const std::set<std::wstring> before = Tree(target);
+  ASSERT_TRUE(before.count(L"\\layout1.xml"));
+  WorkerArguments args;
+  args.installFolder = U(kPath);
+  {
+    UninstallWorker worker(GetModuleHandleW(nullptr), kPath + L"\\uninst.dat", args);
+    ASSERT_TRUE(worker.Start());
+    worker.Uninstall();
+    EXPECT_TRUE(Logged(worker, "未删除链接目录中的文件: " + U(link) + "\\layout1.xml"));
+    EXPECT_EQ(worker.failures(), 31);  // layout1..30.xml and 图片\随机 数据.bin
+  }
+  EXPECT_EQ(Tree(target), before);
+  EXPECT_TRUE(IsReparsePoint(link));
+  EXPECT_FALSE(FileExists(kPath + L"\\bin\\鹬鹬-商家版.exe"));  // the rest went
+  EXPECT_FALSE(FileExists(DesktopLink()));
+  EXPECT_TRUE(RemoveFolderLink(link));
+  RemoveTree(target);
+  CleanUp();
+}
+
+// A recorded file held open without delete sharing: reported in the log, the rest removed, the
+// window reaches its finished state and the exit code is 1.
+TEST_F(UninstallE2E, FileHeldOpenIsReportedAndTheRestGoes) {
+  Install();
+  const std::wstring held = kPath + L"\\bin\\2.wav";
+  HANDLE h = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  WorkerArguments args;
+  args.installFolder = U(kPath);
+  int code = -1;
+  {
+    UninstallWorker worker(GetModuleHandleW(nullptr), kPath + L"\\uninst.dat", args);
+    ASSERT_TRUE(worker.Start());
+    worker.Uninstall();
+    yy::testkit::PumpMessages(200);
+    EXPECT_TRUE(Logged(worker, "无法删除文件: " + U(held)));
+    EXPECT_EQ(worker.failures(), 1);
+    HWND w = worker.window();
+    EXPECT_EQ(TextOf(GetDlgItem(w, kTitle)), L"卸载已结束，但有 1 项无法删除");
+    HWND button = GetDlgItem(w, kUninstallButton);
+    EXPECT_EQ(TextOf(button), L"完成");
+    EXPECT_TRUE(IsWindowEnabled(button));
+    EXPECT_FALSE(yy::testkit::SaveScreenshot(w, L"uninstall_window_failures").empty());
+    PostMessageW(w, WM_COMMAND, MAKEWPARAM(kUninstallButton, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    code = worker.Loop();
+  }
+  CloseHandle(h);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\bin", L"\\bin\\2.wav", L"\\pis", L"\\pis\\聊天图片.jpg"}));
+  EXPECT_FALSE(FileExists(DesktopLink()));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  CleanUp();
+}
+
+// The work folder (temporary folder + product name) holds the four parts of the uninst_dat
+// block, the settings with the variables substituted, and goes when the worker closes; the
+// visibility file x_show overrides the mode once and is deleted.
+TEST_F(UninstallE2E, WorkFolderAndVisibilityFile) {
+  Install();
+  // Settings naming variables, for a library of the installer phase (not called here).
+  const std::string settings = "DLLmd0DLLmd_endDLLname%ProductName%DLLname_endDLLparam%HelpSite%|%InstallPath%DLLparam_end";
+  const std::string separator = G("#！★！#");
+  const std::string data = EditedBlock(Marker::kUninstDatStart, Marker::kUninstDatEnd, [&](std::string& block) {
+    block = settings + block.substr(block.find(separator));
+  });
+  ASSERT_FALSE(data.empty());
+  const std::wstring dataFile = TempFolder() + L"yy-uninst-edited.dat";
+  ASSERT_TRUE(WriteFileReplacing(dataFile, data));
+  const std::wstring work = TempFolder() + L"鹬鹬-商家版\\", visibility = TempFolder() + L"x_show";
+  RemoveTree(work.substr(0, work.size() - 1));
+  const std::string variables = ReadWholeFile(W(INSTALLER_E2E_DATA "/testmode/variable.ini")).value_or("?");
+  const struct {
+    const char* name;
+    const char* file;  // null: no x_show
+    std::vector<std::string> switches;
+    bool shown;
+  } cases[] = {
+      {"no file, normal mode", nullptr, {}, true},
+      {"真 in background mode", "真", {"-hp"}, true},
+      {"other text in normal mode", "假", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.file) ASSERT_TRUE(WriteFileReplacing(visibility, G(c.file)));
+    WorkerArguments args;
+    args.installFolder = U(kPath);
+    args.switches = c.switches;
+    {
+      UninstallWorker worker(GetModuleHandleW(nullptr), dataFile, args);
+      ASSERT_TRUE(worker.Start());  // no message pumped: the background timer never fires
+      EXPECT_EQ(IsWindowVisible(worker.window()) != FALSE, c.shown);
+      EXPECT_FALSE(FileExists(visibility));
+      ASSERT_EQ(worker.workFolder(), work);
+      EXPECT_EQ(ReadWholeFile(work + L"SHADLL_s.ini"),
+                G("DLLmd0DLLmd_endDLLname鹬鹬-商家版DLLname_endDLLparamhttp://www.yuyu.example/help|%InstallPath%DLLparam_end"));
+      EXPECT_TRUE(ReadWholeFile(work + L"SHADLL.db"));
+      EXPECT_TRUE(ReadWholeFile(work + L"var_data.ini"));
+      EXPECT_EQ(ReadWholeFile(work + L"variable.ini"), variables);
+    }
+    EXPECT_FALSE(FolderExists(work.substr(0, work.size() - 1)));
+  }
+  // Something else in the folder keeps it: only the worker's own files go.
+  CreateDirectoryW(work.c_str(), nullptr);
+  ASSERT_TRUE(WriteFileReplacing(work + L"other.txt", "not the worker's"));
+  {
+    WorkerArguments args;
+    args.installFolder = U(kPath);
+    UninstallWorker worker(GetModuleHandleW(nullptr), dataFile, args);
+    ASSERT_TRUE(worker.Start());
+  }
+  EXPECT_TRUE(FileExists(work + L"other.txt"));
+  EXPECT_FALSE(FileExists(work + L"SHADLL_s.ini"));
+  RemoveTree(work.substr(0, work.size() - 1));
+  DeleteFileW(dataFile.c_str());
   CleanUp();
 }
 

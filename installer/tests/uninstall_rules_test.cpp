@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace installer {
 namespace {
 
@@ -91,6 +95,70 @@ TEST(UninstallRules, OptionBoxesAndKeptItems) {
   EXPECT_EQ(KeptItems(o, {false, false}), (std::vector<std::string>{"a"}));
   EXPECT_FALSE(ParseUninstallOptions(IniText("[卸载选项]\r\ny=20\r\n")).placed);
   EXPECT_FALSE(ParseUninstallOptions(IniText("[卸载选项]\r\ny=20,x\r\n")).placed);
+}
+
+// A file system in memory: full paths of folders and files; folders may be reparse points.
+class FakeDisk : public DiskView {
+ public:
+  explicit FakeDisk(std::map<std::string, DiskEntry> entries) : entries_(std::move(entries)) {}
+  std::optional<DiskEntry> Stat(const std::string& path) const override {
+    const auto it = entries_.find(path);
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::vector<DiskEntry> List(const std::string& folder) const override {
+    std::vector<DiskEntry> out;
+    for (const auto& [path, entry] : entries_)
+      if (path.size() > folder.size() + 1 && path.rfind(folder + "\\", 0) == 0 &&
+          path.find('\\', folder.size() + 1) == std::string::npos)
+        out.push_back(entry);
+    return out;
+  }
+
+ private:
+  std::map<std::string, DiskEntry> entries_;
+};
+
+FakeDisk LinkedInstall() {
+  const auto folder = [](const char* name, bool reparse = false) { return DiskEntry{name, true, reparse}; };
+  const auto file = [](const char* name) { return DiskEntry{name, false, false}; };
+  // skin is a link: what lies "inside" it belongs to its target.
+  return FakeDisk({{"C:\\App", folder("App")},
+                   {"C:\\App\\bin", folder("bin")},
+                   {"C:\\App\\bin\\a.exe", file("a.exe")},
+                   {"C:\\App\\bin\\deep", folder("deep")},
+                   {"C:\\App\\bin\\deep\\er", folder("er")},
+                   {"C:\\App\\skin", folder("skin", true)},
+                   {"C:\\App\\skin\\s.xml", file("s.xml")},
+                   {"C:\\App\\skin\\empty", folder("empty")},
+                   {"C:\\App\\pis", folder("pis")},
+                   {"C:\\App\\pis\\link", folder("link", true)},
+                   {"C:\\App\\pis\\link\\x.jpg", file("x.jpg")},
+                   {"C:\\App\\bin.txt", file("bin.txt")}});
+}
+
+TEST(UninstallRules, NothingIsDeletedThroughALink) {
+  const FakeDisk disk = LinkedInstall();
+  const struct {
+    const char* path;
+    bool crosses;
+  } cases[] = {
+      {"C:\\App\\bin\\a.exe", false},      {"C:\\App\\bin.txt", false},
+      {"C:\\App\\skin\\s.xml", true},      {"C:\\App\\pis\\link\\x.jpg", true},
+      {"C:\\App\\gone\\x.txt", true},      {"C:\\App\\bin.txt\\x", true},  // a file where a folder should be
+      {"C:\\App\\bin\\deep\\er\\f", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CrossesReparsePoint("C:\\App", c.path, disk), c.crosses) << c.path;
+}
+
+TEST(UninstallRules, FoldersDeepestFirstNeverEnterLinks) {
+  const std::vector<std::string> order = FoldersDeepestFirst("C:\\App", LinkedInstall());
+  // Neither the links nor anything below them; every folder after its subfolders.
+  EXPECT_EQ(std::set<std::string>(order.begin(), order.end()),
+            (std::set<std::string>{"C:\\App\\bin", "C:\\App\\bin\\deep", "C:\\App\\bin\\deep\\er", "C:\\App\\pis"}));
+  const auto at = [&](const char* f) { return std::find(order.begin(), order.end(), f) - order.begin(); };
+  EXPECT_LT(at("C:\\App\\bin\\deep\\er"), at("C:\\App\\bin\\deep"));
+  EXPECT_LT(at("C:\\App\\bin\\deep"), at("C:\\App\\bin"));
 }
 
 }  // namespace

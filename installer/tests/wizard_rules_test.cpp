@@ -68,5 +68,24 @@ TEST(WizardRules, FinishOptions) {
   EXPECT_EQ(b[1].command, "http://example.com");
 }
 
+TEST(WizardRules, BrowsedInstallPath) {
+  const struct {
+    const char* chosen;
+    bool append;
+    const char* suffix;
+    const char* want;
+  } cases[] = {
+      {"D:\\软件\\", false, "鹬鹬-商家版", "D:\\软件"},
+      {"D:\\软件", true, "鹬鹬-商家版", "D:\\软件\\鹬鹬-商家版"},
+      {"D:\\", true, "鹬鹬-商家版", "D:\\鹬鹬-商家版"},  // a drive root: one backslash, not two
+      {"D:\\软件\\鹬鹬-商家版", true, "鹬鹬-商家版", "D:\\软件\\鹬鹬-商家版"},  // not nested again
+      {"D:\\Apps\\YuYu", true, "yuyu", "D:\\Apps\\YuYu"},
+      {"D:\\Apps", true, "\\YuYu\\Client\\", "D:\\Apps\\YuYu\\Client"},
+      {"D:\\Apps\\MyYuYu", true, "YuYu", "D:\\Apps\\MyYuYu\\YuYu"},  // a name ending in it is another name
+      {"D:\\Apps", true, "", "D:\\Apps"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BrowsedInstallPath(c.chosen, c.append, c.suffix), c.want) << c.chosen;
+}
+
 }  // namespace
 }  // namespace installer

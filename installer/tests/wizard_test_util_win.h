@@ -56,14 +56,35 @@ inline void Type(const std::wstring& text) {
   }
 }
 
-// A top-level dialog box of this process whose caption is `caption`, waited for up to 10 s.
-inline HWND WaitForDialog(const std::wstring& caption) {
+// Waits up to 10 s for find to give a visible window.
+inline HWND WaitFor(const std::function<HWND()>& find) {
   for (int i = 0; i < 200; ++i) {
-    HWND box = FindWindowW(L"#32770", caption.c_str());
-    if (box && IsWindowVisible(box)) return box;
+    HWND w = find();
+    if (w && IsWindowVisible(w)) return w;
     Sleep(50);
   }
   return nullptr;
+}
+// The visible dialog box owned by `owner` (the system's folder browser, for one).
+inline std::function<HWND()> DialogOwnedBy(HWND owner) {
+  return [owner] {
+    struct Search {
+      HWND owner, found;
+    } search{owner, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lp);
+          wchar_t cls[16] = {};
+          GetClassNameW(w, cls, 16);
+          if (std::wstring(cls) == L"#32770" && GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w)) {
+            s->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  };
 }
 inline std::wstring TextOf(HWND w) {
   wchar_t buf[1024] = {};
@@ -71,12 +92,15 @@ inline std::wstring TextOf(HWND w) {
   return buf;
 }
 
-// Answers the next modal box on a helper thread while the wizard's thread sits in it.
+// Answers the next modal box (by its caption, or as find finds it) on a helper thread while the
+// wizard's thread sits in it.
 class BoxAnswerer {
  public:
   BoxAnswerer(std::wstring caption, std::function<void(HWND)> answer)
-      : thread_([this, caption, answer] {
-          HWND box = WaitForDialog(caption);
+      : BoxAnswerer([caption] { return FindWindowW(L"#32770", caption.c_str()); }, std::move(answer)) {}
+  BoxAnswerer(std::function<HWND()> find, std::function<void(HWND)> answer)
+      : thread_([this, find, answer] {
+          HWND box = WaitFor(find);
           found = box != nullptr;
           if (!box) return;
           SetForegroundWindow(box);
