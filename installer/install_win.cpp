@@ -8,6 +8,7 @@
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
 #include "installer/setup_engine_win.h"
+#include "installer/taskbar_win.h"
 
 namespace installer {
 namespace {
@@ -39,6 +40,18 @@ void SetupEngine::Message(const std::string& text, const std::string& caption) {
     return;
   }
   ui_.ShowMessage(text, caption, "error");
+}
+
+void SetupEngine::SetProgress(int percent) {
+  progress_ = percent;
+  ui_.SetProgress(percent);
+}
+
+void SetupEngine::PinMainProgram(const std::string& path) {
+  const std::string mainExe = config_.Setting("包内的程序名");
+  if (mainExe.empty()) return;
+  // Pinning is a courtesy: where the system has no such verb (or text) nothing happens.
+  PinToTaskbar(path + "\\" + mainExe, true);
 }
 
 void SetupEngine::Log(const std::string& line) {
@@ -93,6 +106,10 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   }
   // Step 3.
   ui_.ShowInstallPage();
+  if (config_.Setting("任务栏进度") == kTrue) {
+    if (HWND window = static_cast<HWND>(ui_.TaskbarWindow()))
+      taskbar_ = std::make_unique<TaskbarProgress>(window, [this] { return progress_; });
+  }
   const std::vector<bool> states = ComponentStates(choices);
   bool options[3] = {false, false, false};
   std::vector<std::string> include, exclude;
@@ -128,6 +145,7 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   // Step 8: also after a failed extraction, so that what was written can be removed again.
   if (config_.Setting("是否生成卸载程序") == "1") WriteUninstaller(path, choices, removeLists, registryRemovals);
   if (!extracted) {
+    taskbar_.reset();
     Log("安装失败");
     Message("安装文件解压失败，安装未完成。", caption);
     return InstallOutcome::kFailed;
@@ -145,10 +163,9 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   }
   // Step 11.
   plugins_->Notify(kMsgInstallFinished, {});
-  if (!endsAtFinish()) {
-    ui_.SetProgress(100);
-    ui_.ShowFinishPage();
-  }
+  if (!endsAtFinish()) SetProgress(100);
+  if (taskbar_) taskbar_->Finish();
+  if (!endsAtFinish()) ui_.ShowFinishPage();
   return InstallOutcome::kInstalled;
 }
 
@@ -187,7 +204,7 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
     }
     int percent = size == 0xFFFFFFFFu ? int(written / 10) : size == 0 ? 100 : int(uint64_t(written) * 100 / size);
     percent = std::min(percent, 100);
-    ui_.SetProgress(percent);
+    SetProgress(percent);
     plugins_->OnProgress(percent);
     ui_.PumpMessages();
     return true;
@@ -217,7 +234,7 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
   cmd.exclude = exclude;
   if (!QuotableInCommandLine(password)) return false;
   const ExtractReport report = extractor_->Run(cmd, progress);
-  ui_.SetProgress(100);
+  SetProgress(100);
   if (!report.ok) {
     Log("解压失败 (" + std::to_string(report.code) + "): " + report.output);
     return false;
@@ -255,6 +272,7 @@ void SetupEngine::MakeShortcuts(const std::string& path, const PageChoices& choi
   const std::string menuDir = var("%MenuDir%"), desktop = var("%Desktop%"), quickLaunch = var("%QuickLaunch%");
   const std::string group = menuDir + "\\" + (choices.startMenuGroup.empty() ? product : choices.startMenuGroup);
   const bool uninstallerWritten = config_.Setting("是否生成卸载程序") == "1";
+  if (options[2]) PinMainProgram(path);
   const int count = std::atoi(d.Get(section, "欲运行的次数").c_str());
   for (int i = 1; i <= count && i <= 1000; ++i) {
     const std::string n = std::to_string(i);

@@ -8,6 +8,7 @@
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
+#include "installer/taskbar_win.h"
 
 namespace installer {
 
@@ -45,6 +46,7 @@ std::string SetupConfig::GuiText(std::string_view name) const { return FindRecor
 
 SetupEngine::SetupEngine(EngineUi& ui, EngineResources resources) : ui_(ui), resources_(resources) {}
 SetupEngine::~SetupEngine() {
+  taskbar_.reset();
   extractor_.reset();
   plugins_.reset();  // libraries unloaded before their folder goes
 }

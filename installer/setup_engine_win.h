@@ -17,6 +17,7 @@ namespace installer {
 
 class PluginHost;
 class Extractor;
+class TaskbarProgress;
 
 // The configuration after start-up, texts in UTF-8 and variables substituted.
 struct SetupConfig {
@@ -87,6 +88,8 @@ class SetupEngine {
                         const std::string& registryRemovals);
   void RunProgramList(const std::string& section, const std::string& path, bool afterExtraction);
   void Log(const std::string& line);
+  void SetProgress(int percent);
+  void PinMainProgram(const std::string& path);
   void Message(const std::string& text, const std::string& caption);
 
   EngineUi& ui_;
@@ -94,6 +97,8 @@ class SetupEngine {
   std::unique_ptr<PrivateFolder> private_;
   std::unique_ptr<PluginHost> plugins_;
   std::unique_ptr<Extractor> extractor_;
+  std::unique_ptr<TaskbarProgress> taskbar_;
+  int progress_ = 0;  // the progress bar's position, as last set
   std::wstring ownPath_, ownFolder_;
   std::wstring payloadFile_;  // staged payload or volume
   uint64_t payloadOffset_ = 0;

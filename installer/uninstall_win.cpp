@@ -9,6 +9,7 @@
 #include "installer/picture_win.h"
 #include "installer/plugin_parts.h"
 #include "installer/plugins_win.h"
+#include "installer/taskbar_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
@@ -513,6 +514,9 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   for (int i = 1; i <= lists && i <= 1000; ++i)
     for (const std::string& link : SplitList(d.ini.Get("软件卸载配置", "快捷方式" + std::to_string(i)), ","))
       if (!link.empty()) links.push_back(link);
+  // a. Unpin the main program (nothing happens where the system has no such verb).
+  const std::string mainExe = d.ini.Get("软件卸载配置", "主程序名");
+  if (!mainExe.empty()) PinToTaskbar(folder + "\\" + mainExe, false);
   // c. The Uninstall key (values, then the key; it has no subkeys).
   Log("删除注册项: " + std::string(kUninstallKeyPrefix) + product);
   if (!DeleteKeyWithoutSubkeys(HKEY_LOCAL_MACHINE, W(kUninstallKeyPrefix + product), 0)) {
@@ -564,6 +568,9 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
     }
   }
   size_t doneCount = 0;
+  // g. Taskbar progress follows the progress bar until the end (j).
+  HWND bar = window_->Item(kProgress);
+  TaskbarProgress taskbar(window_->hwnd(), [bar] { return int(SendMessageW(bar, PBM_GETPOS, 0, 0)); });
   for (const std::string& f : files) {
     const std::wstring w = W(f);
     if (IsRegularFile(w)) {
@@ -595,6 +602,9 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   }
   RemoveDirectoryW(W(folder).c_str());
   if (FolderExists(W(folder))) Log("安装目录中还有其他文件，已保留: " + folder);
+  // j.
+  window_->SetProgress(100);
+  taskbar.Finish();
 }
 
 void UninstallWorker::RemoveFolders() {
