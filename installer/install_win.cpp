@@ -13,8 +13,6 @@
 namespace installer {
 namespace {
 
-constexpr DWORD kUpxTimeoutMs = 60000;
-
 std::string Gbk(const std::string& utf8) { return yy::Utf8ToGbkLossy(utf8); }
 
 std::string Lower(std::string s) {
@@ -384,12 +382,14 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   // named UPX0 and UPX1); an unpacked image is left as it is without starting a process.
   const std::string head = engine.substr(0, 4096);
   const bool packed = head.find("UPX0") != std::string::npos && head.find("UPX1") != std::string::npos;
-  const std::string upx = packed ? ResourceBytes(resources_.module, MAKEINTRESOURCEW(10), L"UPX_EXE") : std::string();
+  std::string upx;
+  if (packed)
+    upx = resources_.upxTool.empty() ? ResourceBytes(resources_.module, MAKEINTRESOURCEW(10), L"UPX_EXE") : resources_.upxTool;
   if (!upx.empty()) {
     const auto tool = private_->WriteNew(L"upx1.exe", upx);
     const auto copy = private_->WriteNew(L"uninst-copy.dat", engine);
     if (tool && copy && ReadWholeFile(*tool) == upx) {
-      const auto rc = RunProcess(*tool, L"\"" + *tool + L"\" -d -q \"" + *copy + L"\"", true, true, kUpxTimeoutMs,
+      const auto rc = RunProcess(*tool, L"\"" + *tool + L"\" -d -q \"" + *copy + L"\"", true, true, resources_.upxTimeoutMs,
                                  [this] { ui_.PumpMessages(); });
       // Only a successful unpack replaces the engine; "not packed" and failures keep it.
       if (rc && *rc == 0) {

@@ -44,6 +44,9 @@ struct SetupConfig {
 // extractor library and the UPX tool).
 struct EngineResources {
   HMODULE module = nullptr;
+  // Tests only: another UPX tool (its bytes) and a shorter wait for it.
+  std::string upxTool;
+  DWORD upxTimeoutMs = 60000;
 };
 
 class SetupEngine {
