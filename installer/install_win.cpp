@@ -7,6 +7,7 @@
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
+#include "installer/program_rules.h"
 #include "installer/setup_engine_win.h"
 #include "installer/taskbar_win.h"
 
@@ -249,7 +250,8 @@ void SetupEngine::RunProgramList(const std::string& section, const std::string& 
     if (after != afterExtraction) continue;
     std::string file = ReplaceAll(d.Get(section, "参数运行文件名" + n), "**", "\"");
     if (file.empty()) continue;
-    std::string command = d.Get(section, "是否外部运行" + n) == kTrue ? file : "\"" + path + "\"\\" + file;
+    // A file of the install folder: its full path quoted as a whole (the folder may hold blanks).
+    std::string command = d.Get(section, "是否外部运行" + n) == kTrue ? file : InstallFolderCommand(path, file);
     command = ReplaceAll(command, "%InstallPath%", path);
     if (afterExtraction) Log("运行程序: " + command);
     RunConfiguredCommand(command, d.Get(section, "是否隐藏窗口" + n) == kTrue, d.Get(section, "是否等待返回" + n) == kTrue,

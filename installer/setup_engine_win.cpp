@@ -95,11 +95,8 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
     ui_.ShowMessage("安装包的配置无法读取。", "运行失败", "error");
     return StartResult::kFailed;
   }
-  // Steps 4-6.
-  if (!choice_.test) {
-    if (!StagePayload(*package) || !PrepareVolumes()) return StartResult::kFailed;
-  }
-  // Step 7.
+  // Step 7 comes first: a background install must know it is one before staging and volumes
+  // can fail, or their messages would wait on a box nobody sees.
   config_.switches = ReadSwitchTexts(config_.data);
   const bool test = choice_.test;
   choice_ = ParseSetupArguments(args, config_.switches);
@@ -107,6 +104,10 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
   const std::string mode = config_.Setting("安装模式");
   background_ = choice_.background || mode == "后台安装";
   direct_ = choice_.direct || mode == "直接安装";
+  // Steps 4-6.
+  if (!choice_.test) {
+    if (!StagePayload(*package) || !PrepareVolumes()) return StartResult::kFailed;
+  }
   // Step 8.
   SubstituteVariables();
   // Plug-ins of the installer phase are called once the wizard is being set up: the engine does
@@ -167,7 +168,7 @@ bool SetupEngine::StagePayload(const ByteSource& package) {
   // than that. The unpacking box shows for packages of at least N MiB.
   const auto span = FindBlockForward(package, Marker::kPayloadStart, Marker::kPayloadEnd);
   if (!span) {
-    ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
+    Message("安装包已损坏。", "运行失败");
     return false;
   }
   const std::string packMode = config_.Setting("安装包封装模式");
@@ -191,7 +192,7 @@ bool SetupEngine::StagePayload(const ByteSource& package) {
   }
   if (box) ui_.ShowUnpacking(false);
   if (!ok) {
-    ui_.ShowMessage("无法展开安装数据。", "运行失败", "error");
+    Message("无法展开安装数据。", "运行失败");
     return false;
   }
   payloadFile_ = staged;
@@ -217,7 +218,7 @@ bool SetupEngine::PrepareVolumes() {
   for (size_t i = 0; i < names.size(); ++i) {
     const std::wstring path = ownFolder_ + L"\\" + W(names[i]);
     if (!FileExists(path)) {
-      ui_.ShowMessage("缺少分卷文件:" + U(ownFolder_) + "\\" + names[i], "运行失败", "error");
+      Message("缺少分卷文件:" + U(ownFolder_) + "\\" + names[i], "运行失败");
       return false;
     }
     char ext[8];

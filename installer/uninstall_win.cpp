@@ -9,6 +9,7 @@
 #include "installer/picture_win.h"
 #include "installer/plugin_parts.h"
 #include "installer/plugins_win.h"
+#include "installer/program_rules.h"
 #include "installer/taskbar_win.h"
 #include "installer/win_util_win.h"
 
@@ -467,7 +468,7 @@ void UninstallWorker::Uninstall() {
     const std::string n = std::to_string(i);
     std::string command = d.ini.Get(runs, "参数运行文件名" + n);
     if (command.empty()) continue;
-    if (d.ini.Get(runs, "是否外部运行" + n) != kTrue) command = args_.installFolder + "\\" + command;
+    if (d.ini.Get(runs, "是否外部运行" + n) != kTrue) command = InstallFolderCommand(args_.installFolder, command);
     RunConfiguredCommand(ReplaceAll(command, "%InstallPath%", args_.installFolder), d.ini.Get(runs, "是否隐藏窗口" + n) == kTrue,
                          d.ini.Get(runs, "是否等待返回" + n) == kTrue, *d.privateFolder, [] {});
   }

@@ -103,7 +103,7 @@ TEST(EnginePaths, PayloadVolumes) {
     const auto rc = RunSetup(DataDir() + L"\\" + c.folder + L"\\setup.exe", L"-hp -hideend -path=\"" + path + L"\"");
     ASSERT_TRUE(rc) << U(c.folder);
     EXPECT_EQ(*rc, 0u) << U(c.folder);
-    EXPECT_EQ(ReadWholeFile(path + L"\\bin\\数据.bin"), expected) << U(c.folder);
+    EXPECT_TRUE(ReadWholeFile(path + L"\\bin\\数据.bin") == expected) << U(c.folder);
     EXPECT_TRUE(FileExists(path + L"\\bin\\来自分卷.txt")) << U(c.folder);
     EXPECT_FALSE(FileExists(path + L"\\bin\\内嵌.txt")) << U(c.folder);  // the volumes, not the embedded payload
   }

@@ -4,6 +4,7 @@
 //   probe -d -q FILE           stands in for a broken UPX tool: damages FILE, then exits 1
 //                              (YY_PROBE_UPX=fail) or never ends (YY_PROBE_UPX=hang)
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
