@@ -219,9 +219,14 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
     cmd.destination = folder + "\\";
     cmd.include = g.items;
     cmd.exclude.clear();
-    // Exception files lie outside the install folder; they are not removed at uninstall.
-    const std::string saved = path;
-    const ExtractReport r = extractor_->Run(cmd, [&](const std::string&, uint32_t, uint32_t) {
+    // Files a group puts inside the install folder are this install's, removed at uninstall like
+    // the rest; those outside it are not recorded (the uninstaller removes nothing outside).
+    std::string lastGroupFile;
+    const ExtractReport r = extractor_->Run(cmd, [&](const std::string& file, uint32_t, uint32_t) {
+      if (file != lastGroupFile) {
+        lastGroupFile = file;
+        if (Inside(file, path) && !FileExists(W(file))) installedFiles_.push_back(file);
+      }
       ui_.PumpMessages();
       return true;
     });

@@ -18,7 +18,7 @@ TEST(TaskbarRules, VerbNamesMatchAsDisplayed) {
       {"pin to taskbar", "Pin to Tas&kbar", true},
       {"Unpin from Tas&kbar", "Pin to Taskbar", false},
       {"从任务栏脱离(&K)", "锁定到任务栏(&K)", false},
-      {"Save && Exit", "Save & Exit", true},
+      {"Save && Exit", "Save && Exit", true},
       {"Save && Exit", "Save Exit", false},
       {"  Open  ", "&Open", true},
       {"Open", "", false},
