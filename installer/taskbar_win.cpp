@@ -147,7 +147,7 @@ VerbResult InvokeShellVerb(const std::string& file, const std::string& verbName,
     const std::string text = U(std::wstring(name, SysStringLen(name)));
     SysFreeString(name);
     if (!VerbNameMatches(text, verbName)) continue;
-    if (!invoke) return VerbResult::kInvoked;
+    if (!invoke) return VerbResult::kFound;
     return SUCCEEDED(verb->DoIt()) ? VerbResult::kInvoked : VerbResult::kFailed;
   }
   return VerbResult::kNoVerb;

@@ -48,10 +48,10 @@ class TaskbarProgress {
 // String id of shell32.dll naming the verb.
 inline constexpr unsigned kPinVerbText = 5386, kUnpinVerbText = 5387;
 
-enum class VerbResult { kNotApplicable, kNoVerbText, kNoShell, kNoItem, kNoVerb, kInvoked, kFailed };
+enum class VerbResult { kNotApplicable, kNoVerbText, kNoShell, kNoItem, kNoVerb, kFound, kInvoked, kFailed };
 
 // Invokes on `file` (full path) the verb whose menu name is `verbName` through the shell's
-// automation object (Shell.Application: folder, item, verbs). invoke = false only looks.
+// automation object (Shell.Application: folder, item, verbs). invoke = false only looks (kFound).
 VerbResult InvokeShellVerb(const std::string& file, const std::string& verbName, bool invoke = true);
 
 // Pins (or unpins) file to the taskbar on Windows 6.0 and later. Where the system has no such

@@ -10,6 +10,7 @@
 
 #include "installer/setup_engine_win.h"
 #include "installer/taskbar_win.h"
+#include "installer/uninstall_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
@@ -160,6 +161,37 @@ TEST_F(TaskbarTest, InstallShowsProgressOnTheTaskbarAndPinningAMissingVerbIsHarm
   CleanUp(path);
 }
 
+TEST_F(TaskbarTest, UninstallShowsRemovalProgressAndUnpinningAMissingVerbIsHarmless) {
+  const std::wstring path = L"C:\\任务栏 卸载";
+  CleanUp(path);
+  {
+    TestWindow window;
+    PumpingUi ui(window.hwnd());
+    SetupEngine engine(ui, EngineResources{GetModuleHandleW(nullptr)});
+    ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend -path=\"" + path + L"\""),
+              SetupEngine::StartResult::kInstaller);
+    PageChoices choices;
+    choices.componentChecked = {false, false, true};
+    ASSERT_EQ(engine.Install(choices), InstallOutcome::kInstalled);
+  }
+  sink.values.clear();
+  WorkerArguments args;
+  args.installFolder = U(path);
+  UninstallWorker worker(GetModuleHandleW(nullptr), path + L"\\uninst.dat", args);
+  ASSERT_TRUE(worker.Start());
+  const ULONGLONG start = GetTickCount64();
+  worker.Uninstall();
+  EXPECT_LT(GetTickCount64() - start, 60000u);
+  EXPECT_EQ(worker.failures(), 0);
+  EXPECT_FALSE(FileExists(path + L"\\bin\\鹬鹬-商家版.exe"));
+  EXPECT_EQ(sink.window, worker.window());
+  ASSERT_GE(sink.values.size(), 2u);
+  EXPECT_EQ(sink.values.back(), -1);
+  EXPECT_EQ(sink.values[sink.values.size() - 2], 100);
+  for (size_t i = 1; i + 1 < sink.values.size(); ++i) EXPECT_LE(sink.values[i - 1], sink.values[i]);
+  CleanUp(path);
+}
+
 TEST_F(TaskbarTest, VerbsAreFoundByDisplayedNameAndAMissingOneIsNoError) {
   const std::wstring folder = TempFolder() + L"yy-verb-test";
   RemoveTree(folder);
@@ -168,6 +200,9 @@ TEST_F(TaskbarTest, VerbsAreFoundByDisplayedNameAndAMissingOneIsNoError) {
   ASSERT_TRUE(WriteNewFile(file, "text"));
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(InvokeShellVerb(U(file), "不存在的动词"), VerbResult::kNoVerb);
+  // The shell's menu names carry accelerators ("复制(&C)"): found as displayed, not invoked here.
+  EXPECT_EQ(InvokeShellVerb(U(file), "复制", false), VerbResult::kFound);
+  EXPECT_EQ(InvokeShellVerb(U(file), "复制(&C)", false), VerbResult::kFound);
   EXPECT_EQ(InvokeShellVerb(U(file), ""), VerbResult::kNoVerbText);
   EXPECT_EQ(InvokeShellVerb(U(folder + L"\\缺少.txt"), "打开"), VerbResult::kNoItem);
   // Pin and unpin: on this system either invoked, or not there at all; never an error.
