@@ -227,14 +227,32 @@ bool SetupEngine::PrepareVolumes() {
   }
   if (names.size() > 1 && !numbered) {
     // Joined here rather than through a shell command: no command line is built from the names.
+    // Streamed volume by volume: a payload need not fit in memory, and an unreadable volume
+    // stops the install instead of leaving a shortened archive.
     ui_.ShowUnpacking(true);
     ui_.SetUnpackingPercent(0);
-    std::string joined;
-    for (const std::string& name : names) joined += ReadWholeFile(ownFolder_ + L"\\" + W(name)).value_or("");
-    const auto path = private_->WriteNew(L"datas.7z", joined);
+    const std::wstring joined = private_->path() + L"datas.7z";
+    HANDLE h = CreateFileW(joined.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool ok = h != INVALID_HANDLE_VALUE;
+    for (size_t i = 0; ok && i < names.size(); ++i) {
+      auto volume = FileSource::Open(ownFolder_ + L"\\" + W(names[i]), 1);
+      ok = volume && CopySpan(*volume, 0, volume->Size(),
+                              [&](const void* p, size_t size) {
+                                DWORD written = 0;
+                                return WriteFile(h, p, DWORD(size), &written, nullptr) && written == size;
+                              },
+                              [&](int) {
+                                ui_.SetUnpackingPercent(int((i * 100) / names.size()));
+                                ui_.PumpMessages();
+                              });
+    }
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     ui_.ShowUnpacking(false);
-    if (!path) return false;
-    payloadFile_ = *path;
+    if (!ok) {
+      Message("无法读取分卷文件。", "运行失败");
+      return false;
+    }
+    payloadFile_ = joined;
   } else {
     payloadFile_ = ownFolder_ + L"\\" + W(names[0]);
   }
