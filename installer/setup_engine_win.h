@@ -43,7 +43,8 @@ struct SetupConfig {
 // Where the engine finds what it carries: resources of its module (KEY, UNINST_DAT 100, the
 // extractor library and the UPX tool).
 struct EngineResources {
-  HMODULE module = nullptr;
+  explicit EngineResources(HMODULE m = nullptr) : module(m) {}
+  HMODULE module;
   // Tests only: another UPX tool (its bytes) and a shorter wait for it.
   std::string upxTool;
   DWORD upxTimeoutMs = 60000;

@@ -11,34 +11,16 @@
 #include "base/text.h"
 #include "installer/package_format.h"
 #include "installer/setup_engine_win.h"
+#include "installer/tests/e2e_util_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
 namespace {
 
-std::wstring DataDir() {
-  std::wstring d = L"Z:" + W(INSTALLER_E2E_DATA);
-  for (wchar_t& c : d)
-    if (c == L'/') c = L'\\';
-  return d;
-}
-
-std::optional<DWORD> RunSetup(const std::wstring& package, const std::wstring& args) {
-  return RunProcess(package, L"\"" + package + L"\" " + args, false, true, 180000, nullptr);
-}
-
-std::wstring RegString(HKEY root, const std::wstring& key, const wchar_t* value) {
-  wchar_t buf[1024] = {};
-  DWORD size = sizeof buf - sizeof(wchar_t);
-  if (RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buf, &size) != ERROR_SUCCESS) return L"<missing>";
-  return buf;
-}
-
-void CleanUp(const std::wstring& path) {
-  RemoveTree(path);
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\鹬鹬-商家版");
-  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\鹬鹬");
-}
+using e2e::CleanUp;
+using e2e::DataDir;
+using e2e::RegString;
+using e2e::RunSetup;
 
 // The installed-files list recorded in uninst.dat.
 std::string RecordedFiles(const std::wstring& path) {

@@ -11,17 +11,14 @@
 #include "installer/setup_engine_win.h"
 #include "installer/taskbar_win.h"
 #include "installer/uninstall_win.h"
+#include "installer/tests/e2e_util_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
 namespace {
 
-std::wstring DataDir() {
-  std::wstring d = L"Z:" + W(INSTALLER_E2E_DATA);
-  for (wchar_t& c : d)
-    if (c == L'/') c = L'\\';
-  return d;
-}
+using e2e::CleanUp;
+using e2e::DataDir;
 
 struct RecordingTaskbar : TaskbarSink {
   std::vector<int> values;  // -1: stopped
@@ -48,16 +45,6 @@ class TestWindow {
  private:
   HWND hwnd_;
 };
-
-// What an install of the test package leaves besides its folder.
-void CleanUp(const std::wstring& path) {
-  RemoveTree(path);
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\鹬鹬-商家版");
-  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\鹬鹬");
-  wchar_t profile[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"userprofile", profile, MAX_PATH);
-  DeleteFileW((std::wstring(profile) + L"\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\鹬鹬-商家版.lnk").c_str());
-}
 
 void Pump(DWORD ms) {
   const ULONGLONG end = GetTickCount64() + ms;
@@ -133,18 +120,25 @@ class PumpingUi : public EngineUi {
   void* TaskbarWindow() override { return window; }
 };
 
+// The plain package installed in-process with the quick launch option checked, so that the
+// main program is pinned.
+InstallOutcome InstallWithQuickLaunch(EngineUi& ui, const std::wstring& path) {
+  SetupEngine engine(ui, EngineResources{GetModuleHandleW(nullptr)});
+  if (engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend -path=\"" + path + L"\"") !=
+      SetupEngine::StartResult::kInstaller)
+    return InstallOutcome::kFailed;
+  PageChoices choices;
+  choices.componentChecked = {false, false, true};
+  return engine.Install(choices);
+}
+
 TEST_F(TaskbarTest, InstallShowsProgressOnTheTaskbarAndPinningAMissingVerbIsHarmless) {
   const std::wstring path = L"C:\\任务栏 测试";
   CleanUp(path);
   TestWindow window;
   PumpingUi ui(window.hwnd());
-  SetupEngine engine(ui, EngineResources{GetModuleHandleW(nullptr)});
-  ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend -path=\"" + path + L"\""),
-            SetupEngine::StartResult::kInstaller);
-  PageChoices choices;
-  choices.componentChecked = {false, false, true};  // quick launch: the main program is pinned
   const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(engine.Install(choices), InstallOutcome::kInstalled);
+  EXPECT_EQ(InstallWithQuickLaunch(ui, path), InstallOutcome::kInstalled);
   EXPECT_LT(GetTickCount64() - start, 60000u);
   ASSERT_GE(sink.values.size(), 2u);
   EXPECT_EQ(sink.window, window.hwnd());
@@ -167,12 +161,7 @@ TEST_F(TaskbarTest, UninstallShowsRemovalProgressAndUnpinningAMissingVerbIsHarml
   {
     TestWindow window;
     PumpingUi ui(window.hwnd());
-    SetupEngine engine(ui, EngineResources{GetModuleHandleW(nullptr)});
-    ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend -path=\"" + path + L"\""),
-              SetupEngine::StartResult::kInstaller);
-    PageChoices choices;
-    choices.componentChecked = {false, false, true};
-    ASSERT_EQ(engine.Install(choices), InstallOutcome::kInstalled);
+    ASSERT_EQ(InstallWithQuickLaunch(ui, path), InstallOutcome::kInstalled);
   }
   sink.values.clear();
   WorkerArguments args;
