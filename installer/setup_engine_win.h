@@ -68,6 +68,8 @@ class SetupEngine {
   bool endsAtFinish() const;
   std::string DefaultInstallPath() const;
   PluginHost& plugins() { return *plugins_; }
+  // This run's private folder (ends with a backslash).
+  std::wstring workFolder() const { return private_ ? private_->path() : std::wstring(); }
 
   // Install steps 1-11.
   InstallOutcome Install(const PageChoices& choices);

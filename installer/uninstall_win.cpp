@@ -10,6 +10,7 @@
 #include "installer/plugin_parts.h"
 #include "installer/plugins_win.h"
 #include "installer/program_rules.h"
+#include "installer/request_window_win.h"
 #include "installer/taskbar_win.h"
 #include "installer/win_util_win.h"
 
@@ -25,9 +26,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The worker whose request routine plug-ins reach, and the only thread it serves.
+// The worker whose request routine plug-ins reach.
 UninstallWorker* requestWorker = nullptr;
-DWORD requestThread = 0;
 
 // The client holds this mutex while it runs.
 constexpr wchar_t kClientMutex[] = L"dazedovad";
@@ -270,12 +270,13 @@ UninstallWorker::UninstallWorker(HINSTANCE instance, std::wstring dataFile, Work
 
 UninstallWorker::~UninstallWorker() {
   if (requestWorker == this) requestWorker = nullptr;
-  if (requestWindow_) DestroyWindow(requestWindow_);
+  requestWindow_.reset();
   window_.reset();
   if (data_) data_->plugins.reset();  // libraries unloaded before their folder goes
 }
 
 HWND UninstallWorker::window() const { return window_ ? window_->hwnd() : nullptr; }
+HWND UninstallWorker::requestWindow() const { return requestWindow_ ? requestWindow_->hwnd() : nullptr; }
 
 void UninstallWorker::Log(const std::string& line) {
   log_.push_back(line);
@@ -286,23 +287,20 @@ void UninstallWorker::Log(const std::string& line) {
 
 void UninstallWorker::CreateRequestWindow() {
   requestWorker = this;
-  requestThread = GetCurrentThreadId();
   const Data& d = *data_;
   recordTexts_[0] = Gbk(d.product);
   recordTexts_[1] = Gbk(d.version);
   recordTexts_[2] = Gbk(d.company);
   recordTexts_[3] = Gbk(args_.installFolder);
   record_ = {window(), recordTexts_[0].c_str(), recordTexts_[1].c_str(), recordTexts_[2].c_str(), recordTexts_[3].c_str()};
-  const std::wstring title =
-      L"备用的传递消息x_" + std::to_wstring(reinterpret_cast<uintptr_t>(&UninstallWorker::Request));
-  requestWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                   instance_, nullptr);
+  requestWindow_ = std::make_unique<RequestWindow>(
+      L"备用的传递消息x_", reinterpret_cast<uintptr_t>(&UninstallWorker::Request), instance_);
 }
 
 intptr_t __stdcall UninstallWorker::Request(intptr_t request, intptr_t value, intptr_t) {
   // Only plug-in code running on this process's window thread may drive the uninstall.
   UninstallWorker* self = requestWorker;
-  if (!self || GetCurrentThreadId() != requestThread) return 0;
+  if (!self || !self->requestWindow_ || !self->requestWindow_->OnOwnThread()) return 0;
   switch (request) {
     case 2001: return reinterpret_cast<intptr_t>(&self->record_);
     case 2002:

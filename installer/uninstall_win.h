@@ -13,6 +13,7 @@
 namespace installer {
 
 class UninstallWindow;
+class RequestWindow;
 
 // Runs the worker. dataFile: the file holding the uninstall blocks (the worker's own image);
 // arguments: the command-line text after the program. Returns the process exit code: 0 when
@@ -35,7 +36,7 @@ class UninstallWorker {
   // The request routine plug-in libraries of this process call (its address is in the title of
   // the hidden window "备用的传递消息x_<address>"). Calls from other threads are refused (0).
   static intptr_t __stdcall Request(intptr_t request, intptr_t value, intptr_t extra);
-  HWND requestWindow() const { return requestWindow_; }
+  HWND requestWindow() const;
   const std::vector<std::string>& log() const { return log_; }
   int failures() const { return failures_; }
 
@@ -58,7 +59,7 @@ class UninstallWorker {
   void CreateRequestWindow();
 
   HINSTANCE instance_;
-  HWND requestWindow_ = nullptr;
+  std::unique_ptr<RequestWindow> requestWindow_;
   PluginRecord record_{};
   std::string recordTexts_[4];
   std::vector<std::string> kept_;

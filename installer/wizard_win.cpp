@@ -5,12 +5,14 @@
 #include <shlobj.h>
 
 #include <array>
+#include <map>
 #include <vector>
 
 #include "installer/basic_ui_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/picture_win.h"
 #include "installer/plugins_win.h"
+#include "installer/wizard_requests_win.h"
 #include "installer/wizard_rules.h"
 
 namespace installer {
@@ -20,9 +22,11 @@ constexpr int kHeaderHeight = 58;
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kAccent = RGB(0, 102, 204);
 
-class Wizard : public WizardWindow, public BasicUi {
+class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
  public:
+  Wizard() : requests_(std::make_unique<WizardRequests>(*this)) {}
   ~Wizard() override {
+    requests_.reset();  // plug-ins hear nothing more
     for (HWND w : {unpack_, hwnd_})
       if (w) DestroyWindow(w);
     for (HGDIOBJ o : objects_) DeleteObject(o);
@@ -89,14 +93,15 @@ class Wizard : public WizardWindow, public BasicUi {
     BuildPages();
     visible_ = {true, !c.Licence().empty(), c.data.Get("界面_可视", "选择组件可视") == kTrue,
                 c.data.Get("界面_可视", "浏览目录可视") == kTrue, true, true};
-    const std::string mode = c.Setting("安装模式");
+    requests_->Attach(engine, visible_);
+    const int show = requests_->showAtSetUp() ? SW_SHOW : SW_HIDE;
     if (engine.direct()) {
-      ShowWindow(hwnd_, SW_SHOW);
+      ShowWindow(hwnd_, show);
       Go(kInstallingPage);
     } else {
       SwitchTo(kWelcomePage);
       ShowWindow(Item(kBackButton), SW_HIDE);
-      ShowWindow(hwnd_, SW_SHOW);
+      ShowWindow(hwnd_, show);
     }
     return true;
   }
@@ -150,7 +155,8 @@ class Wizard : public WizardWindow, public BasicUi {
   HWND Add(int page, const wchar_t* cls, int id, int x, int y, int w, int h, DWORD style, const std::string& text = "",
            DWORD exStyle = 0) {
     // Controls of no page (-1) belong to every page and stay visible.
-    HWND c = CreateWindowExW(exStyle, cls, W(text).c_str(), WS_CHILD | (page < 0 ? WS_VISIBLE : 0) | style, x, y, w, h, hwnd_,
+    HWND c = CreateWindowExW(exStyle, cls, W(text).c_str(), WS_CHILD | (page < 0 ? WS_VISIBLE : 0) | style, x, y, w, h,
+                             addParent_ ? addParent_ : hwnd_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(c, WM_SETFONT, WPARAM(font_), FALSE);
     if (page >= 0) controls_.push_back({page, c});
@@ -168,6 +174,7 @@ class Wizard : public WizardWindow, public BasicUi {
     headerTexts_.push_back(Label(page, 28, 33, 320, 18, subtitle));
     HWND pic = Add(page, L"STATIC", 0, width_ - 150, 2, 147, 53, SS_BITMAP | SS_CENTERIMAGE);
     if (smallPicture_) SetStaticBitmap(pic, smallPicture_);
+    pictures_[page] = pic;
     Add(page, L"STATIC", 0, 0, kHeaderHeight, width_, 2, SS_ETCHEDHORZ);
     // The company line: the name, then a rule up to the right edge.
     Label(page, 10, 283, 120, 16, company_);
@@ -176,6 +183,7 @@ class Wizard : public WizardWindow, public BasicUi {
   void BigPicture(int page) {
     HWND pic = Add(page, L"STATIC", 0, 0, 0, 164, 288, SS_BITMAP);
     if (bigPicture_) SetStaticBitmap(pic, bigPicture_);
+    pictures_[page] = pic;
     Add(page, L"STATIC", 0, 0, 289, width_, 2, SS_ETCHEDHORZ);
   }
 
@@ -309,12 +317,13 @@ class Wizard : public WizardWindow, public BasicUi {
         }
     }
     SetWindowTextW(Item(kDescription), W(text).c_str());
+    if (index >= 0) requests_->Selected(handles_[size_t(index)]);
   }
   // The tree's own check box changed (mouse or space bar): propagate from the model.
   void TreeCheckChanged(int index) {
     if (index < 0) return;
     const bool now = TreeView_GetCheckState(tree_, handles_[size_t(index)]) == 1;
-    SetChecked(items_, index, now);
+    if (requests_->CheckChanging(handles_[size_t(index)], now)) SetChecked(items_, index, now);
     SyncTreeChecks();
   }
   static LRESULT CALLBACK TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -400,6 +409,7 @@ class Wizard : public WizardWindow, public BasicUi {
     }
     page_ = target;
     engine_->plugins().Notify(1001, {target});
+    requests_->PageChanged(target);
     UpdateWindow(hwnd_);
   }
   void Go(int target) {
@@ -424,6 +434,7 @@ class Wizard : public WizardWindow, public BasicUi {
         EnableWindow(Item(kNextButton), FALSE);
         EnableWindow(Item(kCancelWizardButton), FALSE);
         const InstallOutcome outcome = engine_->Install(Choices());
+        installOutcome_ = outcome;
         EnableWindow(Item(kCancelWizardButton), TRUE);
         if (outcome != InstallOutcome::kInstalled) {
           target = visible_[kFolderPage] ? kFolderPage : NeighbourPage(visible_, kInstallingPage, -1);
@@ -454,9 +465,10 @@ class Wizard : public WizardWindow, public BasicUi {
       FinishAction();
       return;
     }
-    const int target = NeighbourPage(visible_, page_, direction);
-    if (target < 0) return;
-    if (engine_->plugins().Vetoes(1002, {page_, direction})) return;
+    // Plug-ins hear of presses on their own pages too; those pages have no neighbours of their own.
+    requests_->ReadVisible(visible_);
+    const int target = page_ < kPageCount ? NeighbourPage(visible_, page_, direction) : -1;
+    if (engine_->plugins().Vetoes(1002, {page_, direction}) || target < 0) return;
     Go(target);
   }
   PageChoices Choices() const {
@@ -466,6 +478,8 @@ class Wizard : public WizardWindow, public BasicUi {
     if (visible_[kFolderPage]) choices.installPath = U(buf);
     choices.componentChecked = ComponentChecks(items_, engine_->config().components,
                                                engine_->config().Setting("基本组件勾选"));
+    choices.pluginPassword = pluginPassword_;
+    choices.startMenuGroup = requests_->startMenuGroup();
     return choices;
   }
   void AskCancel() {
@@ -547,7 +561,10 @@ class Wizard : public WizardWindow, public BasicUi {
             ShowWindow(self->Item(kDetailList), SW_SHOW);
             return 0;
           case kPathBox:
-            if (HIWORD(wp) == EN_CHANGE) self->RefreshFreeSpace();
+            if (HIWORD(wp) == EN_CHANGE) {
+              self->RefreshFreeSpace();
+              self->requests_->PathChanged();
+            }
             return 0;
           default: break;
         }
@@ -579,10 +596,46 @@ class Wizard : public WizardWindow, public BasicUi {
       case WM_CLOSE:
         if (self->page_ != kInstallingPage) self->AskCancel();
         return 0;
+      case WM_NCHITTEST: {
+        const LRESULT hit = DefWindowProcW(hwnd, msg, wp, lp);
+        return hit == HTCLIENT && self->requests_ && self->requests_->dragAnywhere() ? HTCAPTION : hit;
+      }
+      case WM_WINDOWPOSCHANGED:
+        if (self->requests_) self->requests_->PlacementChanged();
+        break;
       default: break;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
   }
+
+  // WizardRequestHost.
+  HWND PagePicture(int tab) const override {
+    const auto it = pictures_.find(tab);
+    return it == pictures_.end() ? nullptr : it->second;
+  }
+  std::vector<HWND> PageControls(int tab) const override {
+    std::vector<HWND> out;
+    for (const auto& [p, w] : controls_)
+      if (p == tab) out.push_back(w);
+    return out;
+  }
+  void ShowTab(int tab) override { SwitchTo(tab); }
+  void AddPageFrame(HWND frame, int tab, bool header, const std::string& title, const std::string& subtitle) override {
+    if (tab >= 0) controls_.push_back({tab, frame});
+    addParent_ = frame;
+    if (header) Header(tab, title, subtitle);
+    addParent_ = nullptr;
+  }
+  bool InstallWithPassword(const std::string& password) override {
+    if (page_ == kInstallingPage || page_ == kFinishPage) return false;  // installed already, or now
+    pluginPassword_ = password;
+    installOutcome_ = InstallOutcome::kFailed;
+    Go(kInstallingPage);
+    pluginPassword_.reset();
+    return installOutcome_ == InstallOutcome::kInstalled;
+  }
+  std::vector<bool> CheckedComponents() const override { return Choices().componentChecked; }
+  const std::vector<FinishOption>& finishOptions() const override { return finishOptions_; }
 
   template <typename T>
   T Keep(T object) {
@@ -607,6 +660,12 @@ class Wizard : public WizardWindow, public BasicUi {
   std::string name_, version_, caption_, company_;
   int page_ = kWelcomePage, width_ = 0, listMode_ = 0, exitCode_ = 0;
   bool ended_ = false, installed_ = false, spaceHidden_ = false;
+  // Plug-in channels.
+  std::unique_ptr<WizardRequests> requests_;
+  HWND addParent_ = nullptr;  // where Add puts controls (null: the window)
+  std::map<int, HWND> pictures_;
+  std::optional<std::string> pluginPassword_;
+  InstallOutcome installOutcome_ = InstallOutcome::kFailed;
 };
 
 }  // namespace

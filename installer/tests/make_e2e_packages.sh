@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the installer packages the Wine tests install, with the package builder:
-#   make_e2e_packages.sh BUILDER ENGINE PLUGIN_DLL PRODUCT_SRC OUT_DIR WINEPREFIX WINE_RUN UPX1 PROBE
+#   make_e2e_packages.sh BUILDER ENGINE PLUGIN_DLL PRODUCT_SRC OUT_DIR WINEPREFIX WINE_RUN REQUEST_PLUGIN_DLL UPX1 PROBE
 # OUT_DIR/payload        the tree to install (Chinese names, nested folders, empty files)
 # OUT_DIR/pkg-plain.exe  the product configuration; OUT_DIR/testmode/ its configuration files
 # OUT_DIR/pkg-password.exe  with the install password 正确密码
 # OUT_DIR/pkg-plugin.exe    with the test plug-in
 # OUT_DIR/pkg-damaged.exe   pkg-plain with damaged payload data
+# OUT_DIR/pkg-requests.exe  with the request plug-in (installer phase) and the install password 正确密码
 # OUT_DIR/pkg-actions.exe   programs run before and after extraction, a registry script, exceptions
 # OUT_DIR/packed/           the engine packed by upx1, and pkg-packed.exe made from it
 # OUT_DIR/vol-*/            packages whose payload lies in volume files beside them
 set -euo pipefail
-builder=$1 engine=$2 plugin=$3 product=$4 out=$5 prefix=$6 winerun=$7 upx1=$8 probe=$9
+builder=$1 engine=$2 plugin=$3 product=$4 out=$5 prefix=$6 winerun=$7 requests=$8 upx1=$9 probe=${10}
 windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 rm -rf "$out"
 mkdir -p "$out/payload/bin/深/层/目录" "$out/payload/skinsaler/图片" "$out/payload/空目录"
@@ -32,18 +33,33 @@ start=$(grep -m1 -obUa 'SHA-mark=7zipdataA' "$out/pkg-plain.exe" | cut -d: -f1)
 end=$(grep -m1 -obUa 'SHA-mark=7zipdataB' "$out/pkg-plain.exe" | cut -d: -f1)
 cp "$out/pkg-plain.exe" "$out/pkg-damaged.exe"
 head -c 64 /dev/urandom | dd of="$out/pkg-damaged.exe" bs=1 seek=$(((start + end) / 2)) conv=notrunc status=none
-cp -r "$product" "$out/product-plugin"
-cp "$plugin" "$out/product-plugin/test-plugin.dll"
-cat > "$out/product-plugin/plugins.ini" <<'INI'
+# A package of the product with one plug-in library: NAME DLL (plugins.ini on stdin) [builder options].
+plugin_package() {
+  local name=$1 dll=$2
+  shift 2
+  cp -r "$product" "$out/product-$name"
+  cp "$dll" "$out/product-$name/$name.dll"
+  cat > "$out/product-$name/plugins.ini"
+  "$builder" --engine "$engine" --payload "$p" --product "$out/product-$name" --out "$out/pkg-$name.exe" "$@"
+}
+plugin_package plugin "$plugin" <<'INI'
 [test]
-file=test-plugin.dll
+file=plugin.dll
 phase=2
 function=PluginEntry
 param1=log|文本型|C:\yy-plugin-log.txt
 param2=number|整数型|42
 param3=text|文本型|中文参数
 INI
-"$builder" --engine "$engine" --payload "$p" --product "$out/product-plugin" --out "$out/pkg-plugin.exe"
+if [ -n "$requests" ]; then
+  plugin_package requests "$requests" --install-password 正确密码 <<'INI'
+[requests]
+file=requests.dll
+phase=0
+function=PluginEntry
+param1=log|文本型|C:\yy-request-plugin-log.txt
+INI
+fi
 
 # Programs run before and after extraction (the probe leaves evidence), a registry script with
 # the doubled install path, and an exception group.

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "installer/tests/wizard_test_util_win.h"
 #include "installer/win_util_win.h"
 #include "installer/wizard_rules.h"
 #include "installer/wizard_win.h"
@@ -22,106 +23,14 @@
 namespace installer {
 namespace {
 
-std::wstring DataDir() {
-  std::wstring d = L"Z:" + W(INSTALLER_E2E_DATA);
-  for (wchar_t& c : d)
-    if (c == L'/') c = L'\\';
-  return d;
-}
+using namespace wizard_test;
 
-void ClickAt(int x, int y) {
-  SetCursorPos(x, y);
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, in, sizeof(INPUT));
-}
-void Click(HWND control) {
-  RECT r;
-  GetWindowRect(control, &r);
-  ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-void Key(WORD vk) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof(INPUT));
-}
-void Type(const std::wstring& text) {
-  for (wchar_t c : text) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wScan = in[1].ki.wScan = c;
-    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
-    in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-  }
-}
-
-// A top-level dialog box of this process whose caption is `caption`, waited for up to 10 s.
-HWND WaitForDialog(const std::wstring& caption) {
-  for (int i = 0; i < 200; ++i) {
-    HWND box = FindWindowW(L"#32770", caption.c_str());
-    if (box && IsWindowVisible(box)) return box;
-    Sleep(50);
-  }
-  return nullptr;
-}
-std::wstring TextOf(HWND w) {
-  wchar_t buf[1024] = {};
-  GetWindowTextW(w, buf, 1024);
-  return buf;
-}
-
-// Answers the next modal box on a helper thread while the wizard's thread sits in it.
-class BoxAnswerer {
- public:
-  BoxAnswerer(std::wstring caption, std::function<void(HWND)> answer)
-      : thread_([this, caption, answer] {
-          HWND box = WaitForDialog(caption);
-          found = box != nullptr;
-          if (!box) return;
-          SetForegroundWindow(box);
-          Sleep(200);
-          answer(box);
-        }) {}
-  ~BoxAnswerer() { thread_.join(); }
-  std::atomic<bool> found{false};
-
- private:
-  std::thread thread_;
-};
-
-class Wizard : public ::testing::Test {
+class Wizard : public WizardFixture {
  protected:
-  static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-  void StartWizard(const std::wstring& package, const std::wstring& args) {
-    wizard = WizardWindow::Create();
-    engine = std::make_unique<SetupEngine>(wizard->ui(), EngineResources{GetModuleHandleW(nullptr)});
-    ASSERT_EQ(engine->StartUp(package, args), SetupEngine::StartResult::kInstaller);
-    ASSERT_TRUE(wizard->Show(*engine));
-    SetForegroundWindow(wizard->hwnd());
-    Pump();
-  }
-  void TearDown() override {
-    engine.reset();
-    wizard.reset();
-  }
-  HWND Item(int id) const { return GetDlgItem(wizard->hwnd(), id); }
-  static void Pump(DWORD ms = 300) { yy::testkit::PumpMessages(ms); }
-  void ClickAndPump(int id) {
-    Click(Item(id));
-    Pump();
-  }
   void Shot(const wchar_t* name) {
     Pump(200);
     EXPECT_FALSE(yy::testkit::SaveScreenshot(wizard->hwnd(), name).empty()) << name;
   }
-
-  std::unique_ptr<WizardWindow> wizard;
-  std::unique_ptr<SetupEngine> engine;
 };
 
 TEST_F(Wizard, PageByPageWithTheLicenceGateAndCancelQuestion) {
