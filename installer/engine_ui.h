@@ -31,6 +31,8 @@ class EngineUi {
   virtual void ShowInstallPage() {}
   // The finish page (install step 11, when the process does not end there).
   virtual void ShowFinishPage() {}
+  // The window whose taskbar button shows install progress (an HWND); null: none.
+  virtual void* TaskbarWindow() { return nullptr; }
 };
 
 // What the wizard pages decide before the install starts. The engine reads it at install time;

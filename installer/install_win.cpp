@@ -7,12 +7,12 @@
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
+#include "installer/program_rules.h"
 #include "installer/setup_engine_win.h"
+#include "installer/taskbar_win.h"
 
 namespace installer {
 namespace {
-
-constexpr DWORD kUpxTimeoutMs = 60000;
 
 std::string Gbk(const std::string& utf8) { return yy::Utf8ToGbkLossy(utf8); }
 
@@ -39,6 +39,18 @@ void SetupEngine::Message(const std::string& text, const std::string& caption) {
     return;
   }
   ui_.ShowMessage(text, caption, "error");
+}
+
+void SetupEngine::SetProgress(int percent) {
+  progress_ = percent;
+  ui_.SetProgress(percent);
+}
+
+void SetupEngine::PinMainProgram(const std::string& path) {
+  const std::string mainExe = config_.Setting("包内的程序名");
+  if (mainExe.empty()) return;
+  // Pinning is a courtesy: where the system has no such verb (or text) nothing happens.
+  PinToTaskbar(path + "\\" + mainExe, true);
 }
 
 void SetupEngine::Log(const std::string& line) {
@@ -93,6 +105,10 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   }
   // Step 3.
   ui_.ShowInstallPage();
+  if (config_.Setting("任务栏进度") == kTrue) {
+    if (HWND window = static_cast<HWND>(ui_.TaskbarWindow()))
+      taskbar_ = std::make_unique<TaskbarProgress>(window, [this] { return progress_; });
+  }
   const std::vector<bool> states = ComponentStates(choices);
   bool options[3] = {false, false, false};
   std::vector<std::string> include, exclude;
@@ -128,6 +144,7 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   // Step 8: also after a failed extraction, so that what was written can be removed again.
   if (config_.Setting("是否生成卸载程序") == "1") WriteUninstaller(path, choices, removeLists, registryRemovals);
   if (!extracted) {
+    taskbar_.reset();
     Log("安装失败");
     Message("安装文件解压失败，安装未完成。", caption);
     return InstallOutcome::kFailed;
@@ -145,10 +162,9 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   }
   // Step 11.
   plugins_->Notify(kMsgInstallFinished, {});
-  if (!endsAtFinish()) {
-    ui_.SetProgress(100);
-    ui_.ShowFinishPage();
-  }
+  if (!endsAtFinish()) SetProgress(100);
+  if (taskbar_) taskbar_->Finish();
+  if (!endsAtFinish()) ui_.ShowFinishPage();
   return InstallOutcome::kInstalled;
 }
 
@@ -187,7 +203,7 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
     }
     int percent = size == 0xFFFFFFFFu ? int(written / 10) : size == 0 ? 100 : int(uint64_t(written) * 100 / size);
     percent = std::min(percent, 100);
-    ui_.SetProgress(percent);
+    SetProgress(percent);
     plugins_->OnProgress(percent);
     ui_.PumpMessages();
     return true;
@@ -203,9 +219,14 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
     cmd.destination = folder + "\\";
     cmd.include = g.items;
     cmd.exclude.clear();
-    // Exception files lie outside the install folder; they are not removed at uninstall.
-    const std::string saved = path;
-    const ExtractReport r = extractor_->Run(cmd, [&](const std::string&, uint32_t, uint32_t) {
+    // Files a group puts inside the install folder are this install's, removed at uninstall like
+    // the rest; those outside it are not recorded (the uninstaller removes nothing outside).
+    std::string lastGroupFile;
+    const ExtractReport r = extractor_->Run(cmd, [&](const std::string& file, uint32_t, uint32_t) {
+      if (file != lastGroupFile) {
+        lastGroupFile = file;
+        if (Inside(file, path) && !FileExists(W(file))) installedFiles_.push_back(file);
+      }
       ui_.PumpMessages();
       return true;
     });
@@ -217,7 +238,7 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
   cmd.exclude = exclude;
   if (!QuotableInCommandLine(password)) return false;
   const ExtractReport report = extractor_->Run(cmd, progress);
-  ui_.SetProgress(100);
+  SetProgress(100);
   if (!report.ok) {
     Log("解压失败 (" + std::to_string(report.code) + "): " + report.output);
     return false;
@@ -234,7 +255,8 @@ void SetupEngine::RunProgramList(const std::string& section, const std::string& 
     if (after != afterExtraction) continue;
     std::string file = ReplaceAll(d.Get(section, "参数运行文件名" + n), "**", "\"");
     if (file.empty()) continue;
-    std::string command = d.Get(section, "是否外部运行" + n) == kTrue ? file : "\"" + path + "\"\\" + file;
+    // A file of the install folder: its full path quoted as a whole (the folder may hold blanks).
+    std::string command = d.Get(section, "是否外部运行" + n) == kTrue ? file : InstallFolderCommand(path, file);
     command = ReplaceAll(command, "%InstallPath%", path);
     if (afterExtraction) Log("运行程序: " + command);
     RunConfiguredCommand(command, d.Get(section, "是否隐藏窗口" + n) == kTrue, d.Get(section, "是否等待返回" + n) == kTrue,
@@ -255,6 +277,7 @@ void SetupEngine::MakeShortcuts(const std::string& path, const PageChoices& choi
   const std::string menuDir = var("%MenuDir%"), desktop = var("%Desktop%"), quickLaunch = var("%QuickLaunch%");
   const std::string group = menuDir + "\\" + (choices.startMenuGroup.empty() ? product : choices.startMenuGroup);
   const bool uninstallerWritten = config_.Setting("是否生成卸载程序") == "1";
+  if (options[2]) PinMainProgram(path);
   const int count = std::atoi(d.Get(section, "欲运行的次数").c_str());
   for (int i = 1; i <= count && i <= 1000; ++i) {
     const std::string n = std::to_string(i);
@@ -366,12 +389,14 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   // named UPX0 and UPX1); an unpacked image is left as it is without starting a process.
   const std::string head = engine.substr(0, 4096);
   const bool packed = head.find("UPX0") != std::string::npos && head.find("UPX1") != std::string::npos;
-  const std::string upx = packed ? ResourceBytes(resources_.module, MAKEINTRESOURCEW(10), L"UPX_EXE") : std::string();
+  std::string upx;
+  if (packed)
+    upx = resources_.upxTool.empty() ? ResourceBytes(resources_.module, MAKEINTRESOURCEW(10), L"UPX_EXE") : resources_.upxTool;
   if (!upx.empty()) {
     const auto tool = private_->WriteNew(L"upx1.exe", upx);
     const auto copy = private_->WriteNew(L"uninst-copy.dat", engine);
     if (tool && copy && ReadWholeFile(*tool) == upx) {
-      const auto rc = RunProcess(*tool, L"\"" + *tool + L"\" -d -q \"" + *copy + L"\"", true, true, kUpxTimeoutMs,
+      const auto rc = RunProcess(*tool, L"\"" + *tool + L"\" -d -q \"" + *copy + L"\"", true, true, resources_.upxTimeoutMs,
                                  [this] { ui_.PumpMessages(); });
       // Only a successful unpack replaces the engine; "not packed" and failures keep it.
       if (rc && *rc == 0) {

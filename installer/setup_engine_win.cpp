@@ -9,6 +9,7 @@
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
 #include "installer/variables_win.h"
+#include "installer/taskbar_win.h"
 
 namespace installer {
 
@@ -34,6 +35,7 @@ std::string SetupConfig::GuiText(std::string_view name) const { return FindRecor
 
 SetupEngine::SetupEngine(EngineUi& ui, EngineResources resources) : ui_(ui), resources_(resources) {}
 SetupEngine::~SetupEngine() {
+  taskbar_.reset();
   extractor_.reset();
   plugins_.reset();  // libraries unloaded before their folder goes
 }
@@ -82,11 +84,8 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
     ui_.ShowMessage("安装包的配置无法读取。", "运行失败", "error");
     return StartResult::kFailed;
   }
-  // Steps 4-6.
-  if (!choice_.test) {
-    if (!StagePayload(*package) || !PrepareVolumes()) return StartResult::kFailed;
-  }
-  // Step 7.
+  // Step 7 comes first: a background install must know it is one before staging and volumes
+  // can fail, or their messages would wait on a box nobody sees.
   config_.switches = ReadSwitchTexts(config_.data);
   const bool test = choice_.test;
   choice_ = ParseSetupArguments(args, config_.switches);
@@ -94,6 +93,10 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
   const std::string mode = config_.Setting("安装模式");
   background_ = choice_.background || mode == "后台安装";
   direct_ = choice_.direct || mode == "直接安装";
+  // Steps 4-6.
+  if (!choice_.test) {
+    if (!StagePayload(*package) || !PrepareVolumes()) return StartResult::kFailed;
+  }
   // Step 8.
   SubstituteVariables();
   // Plug-ins of the installer phase are called once the wizard is being set up: the engine does
@@ -154,7 +157,7 @@ bool SetupEngine::StagePayload(const ByteSource& package) {
   // than that. The unpacking box shows for packages of at least N MiB.
   const auto span = FindBlockForward(package, Marker::kPayloadStart, Marker::kPayloadEnd);
   if (!span) {
-    ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
+    Message("安装包已损坏。", "运行失败");
     return false;
   }
   const std::string packMode = config_.Setting("安装包封装模式");
@@ -178,7 +181,7 @@ bool SetupEngine::StagePayload(const ByteSource& package) {
   }
   if (box) ui_.ShowUnpacking(false);
   if (!ok) {
-    ui_.ShowMessage("无法展开安装数据。", "运行失败", "error");
+    Message("无法展开安装数据。", "运行失败");
     return false;
   }
   payloadFile_ = staged;
@@ -204,7 +207,7 @@ bool SetupEngine::PrepareVolumes() {
   for (size_t i = 0; i < names.size(); ++i) {
     const std::wstring path = ownFolder_ + L"\\" + W(names[i]);
     if (!FileExists(path)) {
-      ui_.ShowMessage("缺少分卷文件:" + U(ownFolder_) + "\\" + names[i], "运行失败", "error");
+      Message("缺少分卷文件:" + U(ownFolder_) + "\\" + names[i], "运行失败");
       return false;
     }
     char ext[8];
@@ -213,14 +216,32 @@ bool SetupEngine::PrepareVolumes() {
   }
   if (names.size() > 1 && !numbered) {
     // Joined here rather than through a shell command: no command line is built from the names.
+    // Streamed volume by volume: a payload need not fit in memory, and an unreadable volume
+    // stops the install instead of leaving a shortened archive.
     ui_.ShowUnpacking(true);
     ui_.SetUnpackingPercent(0);
-    std::string joined;
-    for (const std::string& name : names) joined += ReadWholeFile(ownFolder_ + L"\\" + W(name)).value_or("");
-    const auto path = private_->WriteNew(L"datas.7z", joined);
+    const std::wstring joined = private_->path() + L"datas.7z";
+    HANDLE h = CreateFileW(joined.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool ok = h != INVALID_HANDLE_VALUE;
+    for (size_t i = 0; ok && i < names.size(); ++i) {
+      auto volume = FileSource::Open(ownFolder_ + L"\\" + W(names[i]), 1);
+      ok = volume && CopySpan(*volume, 0, volume->Size(),
+                              [&](const void* p, size_t size) {
+                                DWORD written = 0;
+                                return WriteFile(h, p, DWORD(size), &written, nullptr) && written == size;
+                              },
+                              [&](int) {
+                                ui_.SetUnpackingPercent(int((i * 100) / names.size()));
+                                ui_.PumpMessages();
+                              });
+    }
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     ui_.ShowUnpacking(false);
-    if (!path) return false;
-    payloadFile_ = *path;
+    if (!ok) {
+      Message("无法读取分卷文件。", "运行失败");
+      return false;
+    }
+    payloadFile_ = joined;
   } else {
     payloadFile_ = ownFolder_ + L"\\" + W(names[0]);
   }

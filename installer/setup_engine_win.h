@@ -17,6 +17,7 @@ namespace installer {
 
 class PluginHost;
 class Extractor;
+class TaskbarProgress;
 
 // The configuration after start-up, texts in UTF-8 and variables substituted.
 struct SetupConfig {
@@ -42,7 +43,11 @@ struct SetupConfig {
 // Where the engine finds what it carries: resources of its module (KEY, UNINST_DAT 100, the
 // extractor library and the UPX tool).
 struct EngineResources {
-  HMODULE module = nullptr;
+  explicit EngineResources(HMODULE m = nullptr) : module(m) {}
+  HMODULE module;
+  // Tests only: another UPX tool (its bytes) and a shorter wait for it.
+  std::string upxTool;
+  DWORD upxTimeoutMs = 60000;
 };
 
 class SetupEngine {
@@ -89,6 +94,8 @@ class SetupEngine {
                         const std::string& registryRemovals);
   void RunProgramList(const std::string& section, const std::string& path, bool afterExtraction);
   void Log(const std::string& line);
+  void SetProgress(int percent);
+  void PinMainProgram(const std::string& path);
   void Message(const std::string& text, const std::string& caption);
 
   EngineUi& ui_;
@@ -96,6 +103,8 @@ class SetupEngine {
   std::unique_ptr<PrivateFolder> private_;
   std::unique_ptr<PluginHost> plugins_;
   std::unique_ptr<Extractor> extractor_;
+  std::unique_ptr<TaskbarProgress> taskbar_;
+  int progress_ = 0;  // the progress bar's position, as last set
   std::wstring ownPath_, ownFolder_;
   std::wstring payloadFile_;  // staged payload or volume
   uint64_t payloadOffset_ = 0;

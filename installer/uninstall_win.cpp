@@ -11,8 +11,10 @@
 #include "installer/picture_win.h"
 #include "installer/plugin_parts.h"
 #include "installer/plugins_win.h"
+#include "installer/program_rules.h"
 #include "installer/request_window_win.h"
 #include "installer/variables_win.h"
+#include "installer/taskbar_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
@@ -524,7 +526,7 @@ void UninstallWorker::Uninstall() {
     const std::string n = std::to_string(i);
     std::string command = d.ini.Get(runs, "参数运行文件名" + n);
     if (command.empty()) continue;
-    if (d.ini.Get(runs, "是否外部运行" + n) != kTrue) command = args_.installFolder + "\\" + command;
+    if (d.ini.Get(runs, "是否外部运行" + n) != kTrue) command = InstallFolderCommand(args_.installFolder, command);
     RunConfiguredCommand(ReplaceAll(command, "%InstallPath%", args_.installFolder), d.ini.Get(runs, "是否隐藏窗口" + n) == kTrue,
                          d.ini.Get(runs, "是否等待返回" + n) == kTrue, *d.privateFolder, [] {});
   }
@@ -571,6 +573,9 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   for (int i = 1; i <= lists && i <= 1000; ++i)
     for (const std::string& link : SplitList(d.ini.Get("软件卸载配置", "快捷方式" + std::to_string(i)), ","))
       if (!link.empty()) links.push_back(link);
+  // a. Unpin the main program (nothing happens where the system has no such verb).
+  const std::string mainExe = d.ini.Get("软件卸载配置", "主程序名");
+  if (!mainExe.empty()) PinToTaskbar(folder + "\\" + mainExe, false);
   // c. The Uninstall key (values, then the key; it has no subkeys).
   Log("删除注册项: " + std::string(kUninstallKeyPrefix) + product);
   if (!DeleteKeyWithoutSubkeys(HKEY_LOCAL_MACHINE, W(kUninstallKeyPrefix + product), 0)) {
@@ -623,6 +628,9 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   }
   size_t doneCount = 0;
   const WindowsDisk disk;
+  // g. Taskbar progress follows the progress bar until the end (j).
+  HWND bar = window_->Item(kProgress);
+  TaskbarProgress taskbar(window_->hwnd(), [bar] { return int(SendMessageW(bar, PBM_GETPOS, 0, 0)); });
   for (const std::string& f : files) {
     const std::wstring w = W(f);
     if (!IsRegularFile(w)) {
@@ -660,6 +668,9 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   }
   RemoveDirectoryW(W(folder).c_str());
   if (FolderExists(W(folder))) Log("安装目录中还有其他文件，已保留: " + folder);
+  // j.
+  window_->SetProgress(100);
+  taskbar.Finish();
 }
 
 void UninstallWorker::RemoveFolders() {

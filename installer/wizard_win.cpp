@@ -66,6 +66,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     if (hwnd_) SwitchTo(kInstallingPage);
   }
   void ShowFinishPage() override { installed_ = true; }
+  void* TaskbarWindow() override { return hwnd_; }
   void ShowUnpacking(bool show) override {
     if (!show) {
       if (unpack_) DestroyWindow(unpack_);

@@ -17,24 +17,19 @@
 #include "installer/package_format.h"
 #include "installer/plugins_win.h"
 #include "installer/setup_engine_win.h"
+#include "installer/tests/e2e_util_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
 namespace {
 
-std::wstring DataDir() {
-  std::wstring d = L"Z:" + W(INSTALLER_E2E_DATA);
-  for (wchar_t& c : d)
-    if (c == L'/') c = L'\\';
-  return d;
-}
+using e2e::CleanUp;
+using e2e::DataDir;
+using e2e::kUninstallKey;
+using e2e::RegString;
+using e2e::RunSetup;
 
-const std::wstring kProduct = L"鹬鹬-商家版";
-const std::wstring kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\鹬鹬-商家版";
-
-std::optional<DWORD> RunSetup(const std::wstring& package, const std::wstring& args, DWORD timeoutMs = 180000) {
-  return RunProcess(package, L"\"" + package + L"\" " + args, false, true, timeoutMs, nullptr);
-}
+std::wstring Folder(int csidl) { return e2e::ShellFolderPath(csidl); }
 
 // Relative path -> "D" for a folder, "F" + bytes for a file.
 void Walk(const std::wstring& root, const std::wstring& rel, std::map<std::wstring, std::string>* out) {
@@ -55,12 +50,6 @@ void Walk(const std::wstring& root, const std::wstring& rel, std::map<std::wstri
   FindClose(h);
 }
 
-std::wstring Folder(int csidl) {
-  wchar_t buf[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf);
-  return buf;
-}
-
 std::wstring LinkTarget(const std::wstring& link) {
   IShellLinkW* sl = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&sl))))
@@ -76,21 +65,6 @@ std::wstring LinkTarget(const std::wstring& link) {
   }
   sl->Release();
   return target;
-}
-
-std::wstring RegString(HKEY root, const std::wstring& key, const wchar_t* value) {
-  wchar_t buf[1024] = {};
-  DWORD size = sizeof buf - sizeof(wchar_t);
-  if (RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buf, &size) != ERROR_SUCCESS) return L"<missing>";
-  return buf;
-}
-
-void CleanUp(const std::wstring& installPath) {
-  RemoveTree(installPath);
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey.c_str());
-  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\鹬鹬");
-  DeleteFileW((Folder(CSIDL_DESKTOPDIRECTORY) + L"\\鹬鹬-商家版.lnk").c_str());
-  RemoveTree(Folder(CSIDL_PROGRAMS) + L"\\鹬鹬-商家版");
 }
 
 class RecordingUi : public EngineUi {

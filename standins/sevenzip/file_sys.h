@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace sevenzip {
@@ -23,14 +24,20 @@ class ReadOnlyFile {
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
+  // A path ending in ".001" opens the numbered volumes that follow it too (".002", ".003", ...
+  // as long as they exist), read as one file.
   bool Open(const std::string& path);
   uint64_t Size() const { return size_; }
   // Reads up to size bytes at offset; returns the count (0 at the end). Throws ArchiveError(kIo).
   size_t ReadAt(uint64_t offset, void* buf, size_t size);
 
  private:
+  bool OpenOne(const std::string& path);                       // this file alone (per platform)
+  size_t ReadOne(uint64_t offset, void* buf, size_t size);     // within this file (per platform)
   intptr_t handle_ = -1;
-  uint64_t size_ = 0;
+  uint64_t size_ = 0;     // with the following volumes
+  uint64_t ownSize_ = 0;  // this file's
+  std::unique_ptr<ReadOnlyFile> next_;  // the next volume
 };
 
 // A new file written from the start.

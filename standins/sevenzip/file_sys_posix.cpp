@@ -15,7 +15,7 @@ ReadOnlyFile::~ReadOnlyFile() {
   if (handle_ != -1) close(int(handle_));
 }
 
-bool ReadOnlyFile::Open(const std::string& path) {
+bool ReadOnlyFile::OpenOne(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -28,7 +28,7 @@ bool ReadOnlyFile::Open(const std::string& path) {
   return true;
 }
 
-size_t ReadOnlyFile::ReadAt(uint64_t offset, void* buf, size_t size) {
+size_t ReadOnlyFile::ReadOne(uint64_t offset, void* buf, size_t size) {
   if (size > (1u << 30)) size = 1u << 30;
   for (;;) {
     const ssize_t n = pread(int(handle_), buf, size, off_t(offset));

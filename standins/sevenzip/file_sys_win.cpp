@@ -17,7 +17,7 @@ ReadOnlyFile::~ReadOnlyFile() {
   if (handle_ != -1) CloseHandle(AsHandle(handle_));
 }
 
-bool ReadOnlyFile::Open(const std::string& path) {
+bool ReadOnlyFile::OpenOne(const std::string& path) {
   const std::wstring w = Wide(path);
   if (w.empty()) return false;
   HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -33,7 +33,7 @@ bool ReadOnlyFile::Open(const std::string& path) {
   return true;
 }
 
-size_t ReadOnlyFile::ReadAt(uint64_t offset, void* buf, size_t size) {
+size_t ReadOnlyFile::ReadOne(uint64_t offset, void* buf, size_t size) {
   if (size > (1u << 30)) size = 1u << 30;
   OVERLAPPED ov = {};
   ov.Offset = DWORD(offset);

@@ -1,21 +1,69 @@
 // upx1: our stand-in for the UPX packer's command-line tool, as far as the installer uses it:
+//   upx1 [-q] FILE...      pack FILE in place (our own format, see pe_pack.h)
 //   upx1 -d [-q] FILE...   unpack FILE in place
-// We never pack, so a file is either not packed (reported as UPX reports it, exit code 2, file
-// untouched) or packed by the real tool (which we cannot unpack: error, exit code 1).
+// Exit codes as UPX's: 0 done, 1 error, 2 warning (not packed, or already packed).
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "standins/upx/pe_pack.h"
 
 namespace {
 
 constexpr int kOk = 0, kError = 1, kWarning = 2;
 
-// A UPX-packed executable names its sections UPX0 and UPX1 and carries "UPX!" in its headers.
-bool LooksPacked(const std::string& head) {
-  return head.find("UPX0") != std::string::npos && head.find("UPX1") != std::string::npos &&
-         head.find("UPX!") != std::string::npos;
+bool ReadAll(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *out = s.str();
+  return true;
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+int Process(const std::string& f, bool decompress) {
+  std::string image;
+  if (!ReadAll(f, &image)) {
+    std::fprintf(stderr, "upx1: %s: FileNotFoundException: %s: No such file or directory\n", f.c_str(), f.c_str());
+    return kError;
+  }
+  if (decompress) {
+    switch (upx::Unpack(image)) {
+      case upx::UnpackResult::kNotPacked:
+        std::fprintf(stderr, "upx1: %s: NotPackedException: not packed by UPX\n", f.c_str());
+        return kWarning;
+      case upx::UnpackResult::kForeign:
+        std::fprintf(stderr, "upx1: %s: CantUnpackException: not packed by this tool\n", f.c_str());
+        return kError;
+      case upx::UnpackResult::kOk: break;
+    }
+  } else {
+    switch (upx::Pack(image)) {
+      case upx::PackResult::kAlreadyPacked:
+        std::fprintf(stderr, "upx1: %s: AlreadyPackedException: already packed by UPX\n", f.c_str());
+        return kWarning;
+      case upx::PackResult::kNotPe:
+        std::fprintf(stderr, "upx1: %s: UnknownExecutableFormatException\n", f.c_str());
+        return kError;
+      case upx::PackResult::kNoRoom:
+        std::fprintf(stderr, "upx1: %s: CantPackException: no room in the headers\n", f.c_str());
+        return kError;
+      case upx::PackResult::kOk: break;
+    }
+  }
+  if (!WriteAll(f, image)) {
+    std::fprintf(stderr, "upx1: %s: IOException: cannot write\n", f.c_str());
+    return kError;
+  }
+  return kOk;
 }
 
 }  // namespace
@@ -32,26 +80,15 @@ int main(int argc, char** argv) {
       return kError;
     } else files.push_back(a);
   }
-  if (!decompress || files.empty()) {
-    std::fprintf(stderr, "usage: upx1 -d [-q] FILE...\n");
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: upx1 [-d] [-q] FILE...\n");
     return kError;
   }
   int result = kOk;
   for (const std::string& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "upx1: %s: FileNotFoundException: %s: No such file or directory\n", f.c_str(), f.c_str());
-      return kError;
-    }
-    std::string head(4096, '\0');
-    in.read(head.data(), std::streamsize(head.size()));
-    head.resize(size_t(in.gcount()));
-    if (LooksPacked(head)) {
-      std::fprintf(stderr, "upx1: %s: CantUnpackException: this stand-in does not unpack\n", f.c_str());
-      return kError;
-    }
-    std::fprintf(stderr, "upx1: %s: NotPackedException: not packed by UPX\n", f.c_str());
-    result = kWarning;
+    const int r = Process(f, decompress);
+    if (r == kError) return kError;
+    if (r == kWarning) result = kWarning;
   }
   return result;
 }

@@ -45,6 +45,16 @@ INSTANTIATE_TEST_SUITE_P(SevenZip, EveryForm,
                          ::testing::Values("lzma", "lzma2", "lzma2_chunks", "bcj", "aes", "aes_header", "nonsolid",
                                            "solid", "store", "copy_header"));
 
+TEST(Interop, NumberedVolumesFromSevenZipExtractAsOneArchive) {
+  ASSERT_TRUE(std::filesystem::exists(DataDir() + "/volumes.7z.002"));  // really split
+  ScratchDir out;
+  ExtractOptions o;
+  o.destination = out / "x";
+  const ExtractResult r = RunExtract(DataDir() + "/volumes.7z.001", o);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(TreeDiff(Snapshot(out / "x"), Snapshot(DataDir() + "/src")), "");
+}
+
 TEST(Interop, WrongOrMissingPasswordFailsAndLeavesNoFiles) {
   for (const char* name : {"aes", "aes_header"}) {
     for (const char* pw : {"wrong", ""}) {

@@ -8,8 +8,8 @@ out=$1
 mkdir -p "$out"
 exec 9>"$out/.lock"
 flock 9
-[ -f "$out/.done" ] && exit 0
-rm -rf "$out/src" "$out"/*.7z
+[ -f "$out/.done-2" ] && exit 0
+rm -rf "$out/src" "$out"/*.7z "$out"/*.7z.0*
 command -v 7zz >/dev/null || { echo "7zz (Debian package 7zip) is needed" >&2; exit 1; }
 
 src=$out/src
@@ -45,4 +45,5 @@ make nonsolid -m0=lzma -mx=1 -ms=off
 make solid -m0=lzma2 -mx=1 -ms=on
 make store -mx=0
 make copy_header -mx=0 -mhc=off
-touch "$out/.done"
+make volumes -m0=lzma -mx=1 -v300k             # volumes.7z.001, .002, ...
+touch "$out/.done-2"
