@@ -8,6 +8,7 @@
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
 #include "installer/setup_engine_win.h"
+#include "installer/startup_trace_win.h"
 
 namespace installer {
 namespace {
@@ -115,18 +116,22 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
     }
   }
   RunProgramList("解压后运行的参数", path, false);
+  TraceMark("before extraction");
   // Step 4.
   const bool extracted = Extract(path, payloadPassword, include, exclude);
   // Step 5.
   if (!payloadFile_.empty() && payloadFile_.rfind(private_->path(), 0) == 0) DeleteFileW(payloadFile_.c_str());
+  TraceMark("extracted");
   std::vector<std::string> removeLists;
   std::string registryRemovals;
   if (extracted) {
     MakeShortcuts(path, choices, options, &removeLists);  // step 6
     registryRemovals = WriteRegistry(path);               // step 7
   }
+  TraceMark("shortcuts and registry");
   // Step 8: also after a failed extraction, so that what was written can be removed again.
   if (config_.Setting("是否生成卸载程序") == "1") WriteUninstaller(path, choices, removeLists, registryRemovals);
+  TraceMark("uninstaller");
   if (!extracted) {
     Log("安装失败");
     Message("安装文件解压失败，安装未完成。", caption);
@@ -357,6 +362,7 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   key.publisher = company;
   if (!WriteUninstallKey(product, key)) Log("注册表写入失败: " + std::string(kUninstallKeyPrefix) + product);
 
+  TraceMark("uninstall key");
   // uninst.dat: the bare engine, through the UPX tool on a private copy.
   auto own = FileSource::Open(ownPath_);
   std::string engine = own ? ReadSpan(*own, 0, bareEngineSize_).value_or("") : "";
@@ -411,6 +417,7 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   engine += EncodeBlock(Marker::kUninstIniStart, Marker::kUninstIniEnd, iniBlock);
   engine += EncodeBlock(Marker::kSkinStart, Marker::kSkinEnd, skin);
   engine += EncodeBlock(Marker::kModeStart, Marker::kModeEnd, kModeUninstaller);
+  TraceMark("uninst.dat built");
   bool ok = WriteFileReplacing(W(uninstDat), engine);
   const std::string launcher = ResourceBytes(resources_.module, L"UNINST_DAT", MAKEINTRESOURCEW(100));
   ok &= !launcher.empty() && WriteFileReplacing(W(uninstExe), launcher);

@@ -8,6 +8,7 @@
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
+#include "installer/startup_trace_win.h"
 
 namespace installer {
 
@@ -54,6 +55,7 @@ bool SetupEngine::endsAtFinish() const {
 }
 
 SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const std::wstring& arguments) {
+  TraceMark("startup");
   // Step 1.
   ownPath_ = ownPath;
   ownFolder_ = FolderOf(ownPath);
@@ -88,15 +90,18 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
       return StartResult::kFailed;
     }
   }
+  TraceMark("mode block");
   // Step 3.
   if (!ReadConfiguration(package.get() ? *package : static_cast<const ByteSource&>(MemorySource("")))) {
     ui_.ShowMessage("安装包的配置无法读取。", "运行失败", "error");
     return StartResult::kFailed;
   }
+  TraceMark("configuration");
   // Steps 4-6.
   if (!choice_.test) {
     if (!StagePayload(*package) || !PrepareVolumes()) return StartResult::kFailed;
   }
+  TraceMark("payload staged");
   // Step 7.
   config_.switches = ReadSwitchTexts(config_.data);
   const bool test = choice_.test;
@@ -110,6 +115,7 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
   // Plug-ins of the installer phase are called once the wizard is being set up: the engine does
   // it here, so background installs get them too.
   plugins_->CallAll(ParsePluginParts(config_.pluginSettings, config_.pluginLibraries), false);
+  TraceMark("startup done");
   return StartResult::kInstaller;
 }
 
@@ -132,7 +138,9 @@ bool SetupEngine::ReadConfiguration(const ByteSource& package) {
     cmd.archive = U(*archivePath);
     cmd.destination = U(work);
     cmd.password = yy::Md5Hex(key);
+    TraceMark("config block read");
     const ExtractReport report = extractor_->Run(cmd, nullptr);
+    TraceMark("config extracted");
     DeleteFileW(archivePath->c_str());
     if (!report.ok) return false;
   }

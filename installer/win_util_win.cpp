@@ -31,7 +31,7 @@ std::unique_ptr<FileSource> FileSource::Open(const std::wstring& path, int attem
     LARGE_INTEGER size{};
     if (GetFileSizeEx(h, &size) && size.QuadPart > 0) return std::unique_ptr<FileSource>(new FileSource(h, uint64_t(size.QuadPart)));
     CloseHandle(h);
-    Sleep(100);  // still being written
+    if (i + 1 < attempts) Sleep(100);  // still being written; no pause after the last look
   }
   return nullptr;
 }
