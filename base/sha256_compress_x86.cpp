@@ -1,0 +1,90 @@
+// SHA-256 compression with the x86 SHA instructions (SHA256RNDS2, SHA256MSG1, SHA256MSG2).
+// Compiled for those instructions function by function; used only after CPUID says the
+// processor has them.
+#include "base/sha256_compress.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+
+namespace yy::sha256_internal {
+namespace {
+
+alignas(16) constexpr uint32_t kRound[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+#define YY_SHA_TARGET __attribute__((target("sha,sse4.1,ssse3")))
+
+// The instructions keep the state as two registers, {A,B,E,F} and {C,D,G,H} (A in the top
+// lane), and take two rounds' message-plus-constant words in the low lanes of a third.
+YY_SHA_TARGET void CompressSha(uint32_t state[8], const uint8_t* blocks, size_t count) {
+  const __m128i byteSwap = _mm_set_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
+  const __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);  // b a d c
+  const __m128i efgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);  // h g f e
+  __m128i abef = _mm_alignr_epi8(abcd, efgh, 8);       // f e b a
+  __m128i cdgh = _mm_blend_epi16(efgh, abcd, 0xF0);    // h g d c
+  for (; count > 0; --count, blocks += 64) {
+    const __m128i savedAbef = abef, savedCdgh = cdgh;
+    __m128i w[4];
+    for (int group = 0; group < 16; ++group) {
+      __m128i& m = w[group & 3];
+      if (group < 4) {
+        m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * group)), byteSwap);
+      } else {
+        // Words i..i+3 from words i-16..i-1, held in the four registers of the ring.
+        const __m128i& next = w[(group + 1) & 3];
+        const __m128i& third = w[(group + 2) & 3];
+        const __m128i& last = w[(group + 3) & 3];
+        m = _mm_sha256msg1_epu32(m, next);
+        m = _mm_add_epi32(m, _mm_alignr_epi8(last, third, 4));
+        m = _mm_sha256msg2_epu32(m, last);
+      }
+      const __m128i wk = _mm_add_epi32(m, _mm_load_si128(reinterpret_cast<const __m128i*>(kRound + 4 * group)));
+      // Two rounds leave the new {A,B,E,F} in the register that held {C,D,G,H}, and the old
+      // {A,B,E,F} is the new {C,D,G,H}; two more rounds swap them back.
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));
+    }
+    abef = _mm_add_epi32(abef, savedAbef);
+    cdgh = _mm_add_epi32(cdgh, savedCdgh);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);  // a b e f
+  const __m128i hgdc = _mm_shuffle_epi32(cdgh, 0xB1);  // g h c d
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, hgdc, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(hgdc, feba, 8));
+}
+
+#undef YY_SHA_TARGET
+
+bool HasShaInstructions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const bool ssse3 = c & (1u << 9), sse41 = c & (1u << 19);
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  const bool sha = b & (1u << 29);
+  return ssse3 && sse41 && sha;
+}
+
+}  // namespace
+
+CompressFn AcceleratedCompress() {
+  static const bool has = HasShaInstructions();
+  return has ? CompressSha : nullptr;
+}
+
+}  // namespace yy::sha256_internal
+
+#else
+
+namespace yy::sha256_internal {
+CompressFn AcceleratedCompress() { return nullptr; }
+}  // namespace yy::sha256_internal
+
+#endif
