@@ -50,6 +50,12 @@ bool ReadWindow(const ByteSource& file, uint64_t offset, size_t size, std::strin
 std::optional<uint64_t> SearchForward(const ByteSource& file, std::string_view needle, uint64_t from,
                                       size_t window) {
   const uint64_t size = file.Size();
+  if (const char* whole = file.Whole()) {
+    if (from >= size) return std::nullopt;
+    const size_t hit = std::string_view(whole, size_t(size)).find(needle, size_t(from));
+    if (hit == std::string_view::npos) return std::nullopt;
+    return hit;
+  }
   window = std::max(window, needle.size() * 2);
   std::string buf;
   for (uint64_t at = from; at < size;) {
@@ -67,6 +73,13 @@ std::optional<uint64_t> SearchForward(const ByteSource& file, std::string_view n
 // Last occurrence of needle that ends at or before limit, windowed from the end.
 std::optional<uint64_t> SearchBackward(const ByteSource& file, std::string_view needle, uint64_t limit,
                                        size_t window) {
+  if (const char* whole = file.Whole()) {
+    const uint64_t end = std::min(limit, file.Size());
+    if (end < needle.size()) return std::nullopt;
+    const size_t hit = std::string_view(whole, size_t(end)).rfind(needle);
+    if (hit == std::string_view::npos) return std::nullopt;
+    return hit;
+  }
   window = std::max(window, needle.size() * 2);
   std::string buf;
   for (uint64_t end = limit; end >= needle.size();) {
@@ -130,6 +143,7 @@ std::optional<BlockSpan> FindBlockBackward(const ByteSource& file, Marker start,
 
 std::optional<std::string> ReadSpan(const ByteSource& file, uint64_t offset, uint64_t size) {
   if (offset > file.Size() || size > file.Size() - offset) return std::nullopt;
+  if (const char* whole = file.Whole()) return std::string(whole + offset, size_t(size));
   std::string out;
   if (!ReadWindow(file, offset, size_t(size), out)) return std::nullopt;
   return out;
@@ -140,10 +154,15 @@ bool CopySpan(const ByteSource& file, uint64_t offset, uint64_t size,
               const std::function<void(int)>& progress, size_t window) {
   if (offset > file.Size() || size > file.Size() - offset) return false;
   std::string buf;
+  const char* whole = file.Whole();
   const uint64_t total = file.Size();
   for (uint64_t done = 0; done < size;) {
     const size_t n = size_t(std::min<uint64_t>(window, size - done));
-    if (!ReadWindow(file, offset + done, n, buf) || !out(buf.data(), n)) return false;
+    if (whole) {
+      if (!out(whole + offset + done, n)) return false;
+    } else if (!ReadWindow(file, offset + done, n, buf) || !out(buf.data(), n)) {
+      return false;
+    }
     done += n;
     if (progress) progress(int((offset + done) * 100 / (total ? total : 1)));
   }

@@ -76,6 +76,7 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
       ui_.ShowMessage("无法读取安装包。", "运行失败", "error");
       return StartResult::kFailed;
     }
+    package->Map();  // the mode, configuration and payload searches read it once, in place
     // Step 2.
     const auto mode = FindBlockForward(*package, Marker::kModeStart, Marker::kModeEnd);
     if (!mode) {

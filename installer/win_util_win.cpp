@@ -36,7 +36,25 @@ std::unique_ptr<FileSource> FileSource::Open(const std::wstring& path, int attem
   return nullptr;
 }
 
-FileSource::~FileSource() { CloseHandle(handle_); }
+FileSource::~FileSource() {
+  if (view_) UnmapViewOfFile(view_);
+  if (mapping_) CloseHandle(mapping_);
+  CloseHandle(handle_);
+}
+
+void FileSource::Map() {
+  // A 32-bit process keeps its address space for the extractor's dictionary: large packages
+  // are read in windows instead.
+  constexpr uint64_t kMaxMapped = sizeof(void*) > 4 ? uint64_t(1) << 40 : uint64_t(256) << 20;
+  if (view_ || size_ > kMaxMapped) return;
+  mapping_ = CreateFileMappingW(handle_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (!mapping_) return;
+  view_ = static_cast<const char*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+  if (!view_) {
+    CloseHandle(mapping_);
+    mapping_ = nullptr;
+  }
+}
 
 size_t FileSource::ReadAt(uint64_t offset, void* buffer, size_t size) const {
   if (offset >= size_) return 0;
