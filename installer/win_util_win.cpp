@@ -1,7 +1,7 @@
 #include "installer/win_util_win.h"
 
 #include <shlobj.h>
-#include <wincrypt.h>
+#include <ntsecapi.h>
 
 #include <vector>
 
@@ -71,12 +71,9 @@ namespace {
 
 std::wstring RandomHex(int bytes) {
   std::vector<BYTE> r(size_t(bytes), 0);
-  HCRYPTPROV prov = 0;
-  bool ok = false;
-  if (CryptAcquireContextW(&prov, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT)) {
-    ok = CryptGenRandom(prov, DWORD(r.size()), r.data());
-    CryptReleaseContext(prov, 0);
-  }
+  // The system's generator straight from advapi32: a cryptographic provider context would load
+  // three more libraries for a dozen bytes.
+  const bool ok = RtlGenRandom(r.data(), ULONG(r.size()));
   if (!ok) {  // still unique per run, merely predictable
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);

@@ -22,12 +22,13 @@ if [ ! -d payload ]; then
 fi
 du -sh payload
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f\n", b - a}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN {printf "%.3f\n", b - a}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
 # The engine as it ships: without debug information.
 x86_64-w64-mingw32-objcopy --strip-debug "$build/bin/setup-engine.exe" engine.exe
-[ -f pkg.exe ] || "$builder" --engine engine.exe --payload payload --product "$root/installer/product" --out pkg.exe
+rm -f pkg.exe  # always from the engine just built
+"$builder" --engine engine.exe --payload payload --product "$root/installer/product" --out pkg.exe
 if [ -z "${SKIP_BUILDER:-}" ]; then
 echo "== builder vs 7zz a"
 ours=() ref=()
@@ -45,14 +46,25 @@ start=$(grep -m1 -obUa 'SHA-mark=7zipdataA' pkg.exe | cut -d: -f1)
 end=$(grep -m1 -obUa 'SHA-mark=7zipdataB' pkg.exe | cut -d: -f1)
 dd if=pkg.exe of=payload.7z bs=1M iflag=skip_bytes,count_bytes skip=$((start + 19)) count=$((end - start - 19)) status=none
 cp "$build/bin/un7z_win.exe" .
-ours=() ref=()
-for run in 1 2 3; do
+# Alternating runs (install, un7z, install, ...) so drifting machine speed hits both alike; the
+# ratio is taken pair by pair. Each run starts from an empty destination. The first pair warms
+# Wine up and is not counted.
+runs=${RUNS:-5}
+ours=() ref=() ratios=()
+for run in $(seq 0 "$runs"); do
   rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
-  ours+=("$(t "$winerun" "$work/pkg.exe" -hp -hideend '-path=C:\bench-install')")
-  ref+=("$(t "$winerun" "$work/un7z_win.exe" "Z:$work/payload.7z" 'C:\bench-un7z')")
+  a=$(t "$winerun" "$work/pkg.exe" -hp -hideend '-path=C:\bench-install')
+  b=$(t "$winerun" "$work/un7z_win.exe" "Z:$work/payload.7z" 'C:\bench-un7z')
+  [ "$run" = 0 ] && continue
+  ours+=("$a") ref+=("$b") ratios+=("$(ratio "$a" "$b")")
 done
-diff -r "$WINEPREFIX/drive_c/bench-install/lib" "$WINEPREFIX/drive_c/bench-un7z/lib" >/dev/null && echo "identical output"
+if diff -r "$WINEPREFIX/drive_c/bench-install/lib" "$WINEPREFIX/drive_c/bench-un7z/lib" >/dev/null; then
+  echo "identical output"
+else
+  echo "THE OUTPUTS DIFFER"
+fi
 b=$(printf '%s\n' "${ours[@]}" | median); r=$(printf '%s\n' "${ref[@]}" | median)
-echo "install median ${b}s, un7z median ${r}s, ratio $(ratio "$b" "$r")"
+p=$(printf '%s\n' "${ratios[@]}" | median)
+echo "install median ${b}s, un7z median ${r}s, pairwise ratio median ${p} ($runs pairs; load average $(cut -d' ' -f1-3 /proc/loadavg))"
 rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
 "$winerun" reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\鹬鹬-商家版' /f >/dev/null 2>&1 || true
