@@ -364,9 +364,7 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
 
   TraceMark("uninstall key");
   // uninst.dat: the bare engine, through the UPX tool on a private copy.
-  auto own = FileSource::Open(ownPath_);
-  std::string engine = own ? ReadSpan(*own, 0, bareEngineSize_).value_or("") : "";
-  own.reset();
+  std::string engine = package_ ? ReadSpan(*package_, 0, bareEngineSize_).value_or("") : "";
   if (engine.empty()) return false;
   // The tool only has work when the engine image was packed with UPX (its sections are then
   // named UPX0 and UPX1); an unpacked image is left as it is without starting a process.

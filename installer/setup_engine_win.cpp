@@ -69,23 +69,27 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
   plugins_ = std::make_unique<PluginHost>(private_.get());
   extractor_ = std::make_unique<Extractor>(*private_, resources_.module);
 
-  std::unique_ptr<FileSource> package;
   if (!choice_.test) {
-    package = FileSource::Open(ownPath_);
-    if (!package) {
+    package_ = FileSource::Open(ownPath_);
+    if (!package_) {
       ui_.ShowMessage("无法读取安装包。", "运行失败", "error");
       return StartResult::kFailed;
     }
-    package->Map();  // the mode, configuration and payload searches read it once, in place
+    // Mapped once: the mode, configuration and payload searches and the uninstaller's copy of
+    // the engine all read it in place.
+    package_->Map();
     // Step 2.
-    const auto mode = FindBlockForward(*package, Marker::kModeStart, Marker::kModeEnd);
+    const auto mode = FindBlockForward(*package_, Marker::kModeStart, Marker::kModeEnd);
     if (!mode) {
       ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
       return StartResult::kFailed;
     }
     bareEngineSize_ = mode->gap;
-    const auto modeText = ReadSpan(*package, mode->content, mode->contentSize);
-    if (modeText == std::string(kModeUninstaller)) return StartResult::kUninstaller;
+    const auto modeText = ReadSpan(*package_, mode->content, mode->contentSize);
+    if (modeText == std::string(kModeUninstaller)) {
+      package_.reset();  // the uninstaller reads its own file itself
+      return StartResult::kUninstaller;
+    }
     if (modeText != std::string(kModeInstaller)) {
       ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
       return StartResult::kFailed;
@@ -93,14 +97,14 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
   }
   TraceMark("mode block");
   // Step 3.
-  if (!ReadConfiguration(package.get() ? *package : static_cast<const ByteSource&>(MemorySource("")))) {
+  if (!ReadConfiguration(package_ ? *package_ : static_cast<const ByteSource&>(MemorySource("")))) {
     ui_.ShowMessage("安装包的配置无法读取。", "运行失败", "error");
     return StartResult::kFailed;
   }
   TraceMark("configuration");
   // Steps 4-6.
   if (!choice_.test) {
-    if (!StagePayload(*package) || !PrepareVolumes()) return StartResult::kFailed;
+    if (!StagePayload(*package_) || !PrepareVolumes()) return StartResult::kFailed;
   }
   TraceMark("payload staged");
   // Step 7.

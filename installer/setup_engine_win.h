@@ -94,6 +94,7 @@ class SetupEngine {
   std::unique_ptr<PrivateFolder> private_;
   std::unique_ptr<PluginHost> plugins_;
   std::unique_ptr<Extractor> extractor_;
+  std::unique_ptr<FileSource> package_;  // this package, open (and mapped) from start-up on
   std::wstring ownPath_, ownFolder_;
   std::wstring payloadFile_;  // staged payload or volume
   uint64_t payloadOffset_ = 0;
