@@ -199,8 +199,9 @@ TEST(PackageFile, SizeZeroIsRetriedBoundedAndOpenedSharedOnceWritten) {
   DeleteFileW(file.c_str());
   ASSERT_TRUE(WriteNewFile(file, ""));
   const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(FileSource::Open(file, 3), nullptr);  // still empty after three tries: gives up
-  EXPECT_GE(GetTickCount64() - start, 250u);
+  EXPECT_EQ(FileSource::Open(file, 3), nullptr);  // still empty after three looks: gives up
+  // Two pauses between three looks, none after the last.
+  EXPECT_GE(GetTickCount64() - start, 150u);
   // A writer that still holds the file open and fills it while we wait.
   HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
