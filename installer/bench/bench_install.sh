@@ -50,21 +50,26 @@ cp "$build/bin/un7z_win.exe" .
 # ratio is taken pair by pair. Each run starts from an empty destination. The first pair warms
 # Wine up and is not counted.
 runs=${RUNS:-5}
-ours=() ref=() ratios=()
-for run in $(seq 0 "$runs"); do
-  rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
-  a=$(t "$winerun" "$work/pkg.exe" -hp -hideend '-path=C:\bench-install')
-  b=$(t "$winerun" "$work/un7z_win.exe" "Z:$work/payload.7z" 'C:\bench-un7z')
-  [ "$run" = 0 ] && continue
-  ours+=("$a") ref+=("$b") ratios+=("$(ratio "$a" "$b")")
-done
-if diff -r "$WINEPREFIX/drive_c/bench-install/lib" "$WINEPREFIX/drive_c/bench-un7z/lib" >/dev/null; then
-  echo "identical output"
-else
-  echo "THE OUTPUTS DIFFER"
-fi
-b=$(printf '%s\n' "${ours[@]}" | median); r=$(printf '%s\n' "${ref[@]}" | median)
-p=$(printf '%s\n' "${ratios[@]}" | median)
-echo "install median ${b}s, un7z median ${r}s, pairwise ratio median ${p} ($runs pairs; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+pairs() {
+  local label=$1 ours=() ref=() ratios=() a b run
+  for run in $(seq 0 "$runs"); do
+    rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
+    a=$(t "$winerun" "$work/pkg.exe" -hp -hideend '-path=C:\bench-install')
+    b=$(t "$winerun" "$work/un7z_win.exe" "Z:$work/payload.7z" 'C:\bench-un7z')
+    [ "$run" = 0 ] && continue
+    ours+=("$a") ref+=("$b") ratios+=("$(ratio "$a" "$b")")
+  done
+  if ! diff -r "$WINEPREFIX/drive_c/bench-install/lib" "$WINEPREFIX/drive_c/bench-un7z/lib" >/dev/null; then
+    echo "THE OUTPUTS DIFFER"
+  fi
+  echo "$label: install median $(printf '%s\n' "${ours[@]}" | median)s," \
+    "un7z median $(printf '%s\n' "${ref[@]}" | median)s," \
+    "pairwise ratio median $(printf '%s\n' "${ratios[@]}" | median)" \
+    "($runs pairs; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+}
+pairs "as is"
+# Wine starts its menu builder (a separate process writing Linux desktop menu files) for every
+# link saved in a menu folder; Windows has no such cost, so it is also measured without it.
+WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" pairs "without Wine's menu builder"
 rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
 "$winerun" reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\鹬鹬-商家版' /f >/dev/null 2>&1 || true
