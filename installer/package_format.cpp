@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "base/text.h"
@@ -45,6 +46,16 @@ bool ReadWindow(const ByteSource& file, uint64_t offset, size_t size, std::strin
   return true;
 }
 
+// First occurrence of needle in hay at or after from. Horspool's skips: the markers are 10 to 20
+// bytes long and the search crosses the whole engine image, where a plain scan stops at every
+// byte equal to the marker's first.
+size_t FindFirst(std::string_view hay, std::string_view needle, size_t from) {
+  if (from > hay.size()) return std::string_view::npos;
+  const auto at = std::search(hay.begin() + long(from), hay.end(),
+                              std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+  return at == hay.end() ? std::string_view::npos : size_t(at - hay.begin());
+}
+
 // First occurrence of needle at or after from, windowed; consecutive windows overlap by
 // needle.size() - 1 bytes so a match across a boundary is still seen.
 std::optional<uint64_t> SearchForward(const ByteSource& file, std::string_view needle, uint64_t from,
@@ -52,7 +63,7 @@ std::optional<uint64_t> SearchForward(const ByteSource& file, std::string_view n
   const uint64_t size = file.Size();
   if (const char* whole = file.Whole()) {
     if (from >= size) return std::nullopt;
-    const size_t hit = std::string_view(whole, size_t(size)).find(needle, size_t(from));
+    const size_t hit = FindFirst(std::string_view(whole, size_t(size)), needle, size_t(from));
     if (hit == std::string_view::npos) return std::nullopt;
     return hit;
   }
@@ -62,8 +73,8 @@ std::optional<uint64_t> SearchForward(const ByteSource& file, std::string_view n
     const size_t n = size_t(std::min<uint64_t>(window, size - at));
     if (n < needle.size()) break;
     if (!ReadWindow(file, at, n, buf)) return std::nullopt;
-    const size_t hit = buf.find(needle);
-    if (hit != std::string::npos) return at + hit;
+    const size_t hit = FindFirst(buf, needle, 0);
+    if (hit != std::string_view::npos) return at + hit;
     if (at + n >= size) break;
     at += n - (needle.size() - 1);
   }
