@@ -134,9 +134,10 @@ size_t MemorySource::ReadAt(uint64_t offset, void* buffer, size_t size) const {
   return n;
 }
 
-std::optional<BlockSpan> FindBlockForward(const ByteSource& file, Marker start, Marker end, size_t window) {
+std::optional<BlockSpan> FindBlockForward(const ByteSource& file, Marker start, Marker end, size_t window,
+                                          uint64_t from) {
   const std::string open = WithSeparator(start), close = WithSeparator(end);
-  const auto s = SearchForward(file, open, 0, window);
+  const auto s = SearchForward(file, open, from, window);
   if (!s) return std::nullopt;
   const auto e = SearchForward(file, close, *s + open.size(), window);
   if (!e) return std::nullopt;

@@ -176,7 +176,8 @@ bool SetupEngine::StagePayload(const ByteSource& package) {
   // The payload is always staged into the private folder: the extractor looks for the archive
   // signature near the start of its file, and the engine image before the payload can be larger
   // than that. The unpacking box shows for packages of at least N MiB.
-  const auto span = FindBlockForward(package, Marker::kPayloadStart, Marker::kPayloadEnd);
+  // The payload block follows the mode block: the search starts there, past the engine image.
+  const auto span = FindBlockForward(package, Marker::kPayloadStart, Marker::kPayloadEnd, kReadWindow, bareEngineSize_);
   if (!span) {
     ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
     return false;

@@ -46,6 +46,26 @@ TEST(Blocks, MarkerTextInsideThePrefixIsNotABlock) {
   }
 }
 
+TEST(Blocks, ForwardSearchStartsWhereAsked) {
+  const std::string engine(50, 'E');
+  const std::string file = Package(engine);
+  for (bool whole : {false, true}) {
+    MemorySource src(file, whole);
+    const auto mode = FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd);
+    ASSERT_TRUE(mode);
+    // From the mode block's gap, from its content and from the payload's own gap: the same block.
+    for (uint64_t from : {mode->gap, mode->content, mode->content + mode->contentSize}) {
+      const auto payload = FindBlockForward(src, Marker::kPayloadStart, Marker::kPayloadEnd, 16, from);
+      ASSERT_TRUE(payload) << from;
+      EXPECT_EQ(*ReadSpan(src, payload->content, payload->contentSize), "PAYLOAD-BYTES");
+    }
+    // Past the payload's start marker, or past the end of the file: nothing.
+    const auto payload = FindBlockForward(src, Marker::kPayloadStart, Marker::kPayloadEnd);
+    EXPECT_FALSE(FindBlockForward(src, Marker::kPayloadStart, Marker::kPayloadEnd, 16, payload->startMarker + 1));
+    EXPECT_FALSE(FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd, 16, file.size() + 5));
+  }
+}
+
 TEST(Blocks, MissingOrTruncatedBlocksAreNotFound) {
   MemorySource empty("");
   EXPECT_FALSE(FindBlockForward(empty, Marker::kModeStart, Marker::kModeEnd));
