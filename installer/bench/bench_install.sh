@@ -5,6 +5,8 @@
 #     the same payload archive under Wine.
 #   bench_install.sh BUILD_DIR [WORKDIR]      (BUILD_DIR: build/win64, with setup_engine,
 #                                              un7z_win and package_builder_host built)
+# Environment: RUNS (pairs counted, 5), SKIP_BUILDER=1 (only the install), ENGINE (another
+# setup-engine.exe to package, e.g. an earlier build for a before/after comparison).
 set -euo pipefail
 build=$(realpath "$1")
 work=${2:-/tmp/installer-bench}
@@ -26,7 +28,7 @@ t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
 # The engine as it ships: without debug information.
-x86_64-w64-mingw32-objcopy --strip-debug "$build/bin/setup-engine.exe" engine.exe
+x86_64-w64-mingw32-objcopy --strip-debug "${ENGINE:-$build/bin/setup-engine.exe}" engine.exe
 rm -f pkg.exe  # always from the engine just built
 "$builder" --engine engine.exe --payload payload --product "$root/installer/product" --out pkg.exe
 if [ -z "${SKIP_BUILDER:-}" ]; then
