@@ -1,7 +1,7 @@
 // The common control classes (progress bar, tree view) for the windows of setup and the
 // uninstaller. comctl32 is loaded at the first call, from the system folder, instead of being
-// imported: loading it (and the theme library it brings) at process start costs a background
-// install, which opens no window, tens of milliseconds.
+// imported: loading it at process start costs a background install, which opens no window,
+// tens of milliseconds under Wine.
 #pragma once
 
 #include <windows.h>
