@@ -27,8 +27,8 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN {printf "%.3f\n", b - a}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
-# The engine as it ships: without debug information.
-x86_64-w64-mingw32-objcopy --strip-debug "${ENGINE:-$build/bin/setup-engine.exe}" engine.exe
+# The engine as it ships: without debug information or symbol tables.
+x86_64-w64-mingw32-objcopy --strip-all "${ENGINE:-$build/bin/setup-engine.exe}" engine.exe
 rm -f pkg.exe  # always from the engine just built
 "$builder" --engine engine.exe --payload payload --product "$root/installer/product" --out pkg.exe
 if [ -z "${SKIP_BUILDER:-}" ]; then
