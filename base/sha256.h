@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/sha256_compress.h"
+
 namespace yy {
 
 class Sha256 {
@@ -13,6 +15,8 @@ class Sha256 {
   using Digest = std::array<uint8_t, 32>;
 
   Sha256();
+  // With a chosen compression function (tests and benchmarks compare them).
+  explicit Sha256(sha256_internal::CompressFn compress);
   void Update(const void* data, size_t size);
   Digest Finish();  // the object must not be used again afterwards
 
@@ -20,8 +24,7 @@ class Sha256 {
   static Digest Of(std::string_view bytes) { return Of(bytes.data(), bytes.size()); }
 
  private:
-  void Block(const uint8_t* block);
-
+  sha256_internal::CompressFn compress_;
   uint32_t state_[8];
   uint8_t buffer_[64];
   size_t buffered_ = 0;

@@ -10,6 +10,7 @@
 #include "installer/program_rules.h"
 #include "installer/setup_engine_win.h"
 #include "installer/taskbar_win.h"
+#include "installer/startup_trace_win.h"
 
 namespace installer {
 namespace {
@@ -131,18 +132,22 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
     }
   }
   RunProgramList("解压后运行的参数", path, false);
+  TraceMark("before extraction");
   // Step 4.
   const bool extracted = Extract(path, payloadPassword, include, exclude);
   // Step 5.
   if (!payloadFile_.empty() && payloadFile_.rfind(private_->path(), 0) == 0) DeleteFileW(payloadFile_.c_str());
+  TraceMark("extracted");
   std::vector<std::string> removeLists;
   std::string registryRemovals;
   if (extracted) {
     MakeShortcuts(path, choices, options, &removeLists);  // step 6
     registryRemovals = WriteRegistry(path);               // step 7
   }
+  TraceMark("shortcuts and registry");
   // Step 8: also after a failed extraction, so that what was written can be removed again.
   if (config_.Setting("是否生成卸载程序") == "1") WriteUninstaller(path, choices, removeLists, registryRemovals);
+  TraceMark("uninstaller");
   if (!extracted) {
     taskbar_.reset();
     Log("安装失败");
@@ -380,10 +385,9 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   key.publisher = company;
   if (!WriteUninstallKey(product, key)) Log("注册表写入失败: " + std::string(kUninstallKeyPrefix) + product);
 
+  TraceMark("uninstall key");
   // uninst.dat: the bare engine, through the UPX tool on a private copy.
-  auto own = FileSource::Open(ownPath_);
-  std::string engine = own ? ReadSpan(*own, 0, bareEngineSize_).value_or("") : "";
-  own.reset();
+  std::string engine = package_ ? ReadSpan(*package_, 0, bareEngineSize_).value_or("") : "";
   if (engine.empty()) return false;
   // The tool only has work when the engine image was packed with UPX (its sections are then
   // named UPX0 and UPX1); an unpacked image is left as it is without starting a process.
@@ -436,6 +440,7 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   engine += EncodeBlock(Marker::kUninstIniStart, Marker::kUninstIniEnd, iniBlock);
   engine += EncodeBlock(Marker::kSkinStart, Marker::kSkinEnd, skin);
   engine += EncodeBlock(Marker::kModeStart, Marker::kModeEnd, kModeUninstaller);
+  TraceMark("uninst.dat built");
   bool ok = WriteFileReplacing(W(uninstDat), engine);
   const std::string launcher = ResourceBytes(resources_.module, L"UNINST_DAT", MAKEINTRESOURCEW(100));
   ok &= !launcher.empty() && WriteFileReplacing(W(uninstExe), launcher);

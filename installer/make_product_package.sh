@@ -12,7 +12,7 @@ for f in 鹬鹬-商家版.exe ClipShot.dll DayPick.dll DuiLib.dll 2.wav 3.wav 4.
 done
 cp -r "$build/skinsaler/." "$stage/skinsaler/"
 rm -f "$stage/skinsaler/README.md"
-# The shipped engine carries no debug information.
-"$objcopy" --strip-debug "$build/bin/setup-engine.exe" "$stage.engine.exe"
+# The shipped engine carries no debug information or symbol tables.
+"$objcopy" --strip-all "$build/bin/setup-engine.exe" "$stage.engine.exe"
 trap 'rm -rf "$stage" "$stage.engine.exe"' EXIT
 "$builder" --engine "$stage.engine.exe" --payload "$stage" --product "$product" --out "$out"

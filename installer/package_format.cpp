@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "base/text.h"
@@ -45,19 +46,35 @@ bool ReadWindow(const ByteSource& file, uint64_t offset, size_t size, std::strin
   return true;
 }
 
+// First occurrence of needle in hay at or after from. Horspool's skips: the markers are 10 to 20
+// bytes long and the search crosses the whole engine image, where a plain scan stops at every
+// byte equal to the marker's first.
+size_t FindFirst(std::string_view hay, std::string_view needle, size_t from) {
+  if (from > hay.size()) return std::string_view::npos;
+  const auto at = std::search(hay.begin() + long(from), hay.end(),
+                              std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+  return at == hay.end() ? std::string_view::npos : size_t(at - hay.begin());
+}
+
 // First occurrence of needle at or after from, windowed; consecutive windows overlap by
 // needle.size() - 1 bytes so a match across a boundary is still seen.
 std::optional<uint64_t> SearchForward(const ByteSource& file, std::string_view needle, uint64_t from,
                                       size_t window) {
   const uint64_t size = file.Size();
+  if (const char* whole = file.Whole()) {
+    if (from >= size) return std::nullopt;
+    const size_t hit = FindFirst(std::string_view(whole, size_t(size)), needle, size_t(from));
+    if (hit == std::string_view::npos) return std::nullopt;
+    return hit;
+  }
   window = std::max(window, needle.size() * 2);
   std::string buf;
   for (uint64_t at = from; at < size;) {
     const size_t n = size_t(std::min<uint64_t>(window, size - at));
     if (n < needle.size()) break;
     if (!ReadWindow(file, at, n, buf)) return std::nullopt;
-    const size_t hit = buf.find(needle);
-    if (hit != std::string::npos) return at + hit;
+    const size_t hit = FindFirst(buf, needle, 0);
+    if (hit != std::string_view::npos) return at + hit;
     if (at + n >= size) break;
     at += n - (needle.size() - 1);
   }
@@ -67,6 +84,13 @@ std::optional<uint64_t> SearchForward(const ByteSource& file, std::string_view n
 // Last occurrence of needle that ends at or before limit, windowed from the end.
 std::optional<uint64_t> SearchBackward(const ByteSource& file, std::string_view needle, uint64_t limit,
                                        size_t window) {
+  if (const char* whole = file.Whole()) {
+    const uint64_t end = std::min(limit, file.Size());
+    if (end < needle.size()) return std::nullopt;
+    const size_t hit = std::string_view(whole, size_t(end)).rfind(needle);
+    if (hit == std::string_view::npos) return std::nullopt;
+    return hit;
+  }
   window = std::max(window, needle.size() * 2);
   std::string buf;
   for (uint64_t end = limit; end >= needle.size();) {
@@ -110,9 +134,10 @@ size_t MemorySource::ReadAt(uint64_t offset, void* buffer, size_t size) const {
   return n;
 }
 
-std::optional<BlockSpan> FindBlockForward(const ByteSource& file, Marker start, Marker end, size_t window) {
+std::optional<BlockSpan> FindBlockForward(const ByteSource& file, Marker start, Marker end, size_t window,
+                                          uint64_t from) {
   const std::string open = WithSeparator(start), close = WithSeparator(end);
-  const auto s = SearchForward(file, open, 0, window);
+  const auto s = SearchForward(file, open, from, window);
   if (!s) return std::nullopt;
   const auto e = SearchForward(file, close, *s + open.size(), window);
   if (!e) return std::nullopt;
@@ -130,6 +155,7 @@ std::optional<BlockSpan> FindBlockBackward(const ByteSource& file, Marker start,
 
 std::optional<std::string> ReadSpan(const ByteSource& file, uint64_t offset, uint64_t size) {
   if (offset > file.Size() || size > file.Size() - offset) return std::nullopt;
+  if (const char* whole = file.Whole()) return std::string(whole + offset, size_t(size));
   std::string out;
   if (!ReadWindow(file, offset, size_t(size), out)) return std::nullopt;
   return out;
@@ -140,10 +166,15 @@ bool CopySpan(const ByteSource& file, uint64_t offset, uint64_t size,
               const std::function<void(int)>& progress, size_t window) {
   if (offset > file.Size() || size > file.Size() - offset) return false;
   std::string buf;
+  const char* whole = file.Whole();
   const uint64_t total = file.Size();
   for (uint64_t done = 0; done < size;) {
     const size_t n = size_t(std::min<uint64_t>(window, size - done));
-    if (!ReadWindow(file, offset + done, n, buf) || !out(buf.data(), n)) return false;
+    if (whole) {
+      if (!out(whole + offset + done, n)) return false;
+    } else if (!ReadWindow(file, offset + done, n, buf) || !out(buf.data(), n)) {
+      return false;
+    }
     done += n;
     if (progress) progress(int((offset + done) * 100 / (total ? total : 1)));
   }

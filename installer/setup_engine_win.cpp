@@ -10,6 +10,7 @@
 #include "installer/plugins_win.h"
 #include "installer/variables_win.h"
 #include "installer/taskbar_win.h"
+#include "installer/startup_trace_win.h"
 
 namespace installer {
 
@@ -45,45 +46,56 @@ bool SetupEngine::endsAtFinish() const {
 }
 
 SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const std::wstring& arguments) {
+  TraceMark("startup");
   // Step 1.
   ownPath_ = ownPath;
   ownFolder_ = FolderOf(ownPath);
   const std::vector<std::string> args = SplitArguments(U(arguments));
   choice_.test = !args.empty() && args[0] == "test";
+  // Until the configuration names its own switch texts, the default background switch decides
+  // whether a failure may show a box: a background start must never wait on one.
+  background_ = ParseSetupArguments(args, SwitchTexts{}).background;
   private_ = PrivateFolder::Create();
   if (!private_) {
-    ui_.ShowMessage("无法创建临时文件夹。", "运行失败", "error");
+    Message("无法创建临时文件夹。", "运行失败");
     return StartResult::kFailed;
   }
   plugins_ = std::make_unique<PluginHost>(private_.get());
   extractor_ = std::make_unique<Extractor>(*private_, resources_.module);
 
-  std::unique_ptr<FileSource> package;
   if (!choice_.test) {
-    package = FileSource::Open(ownPath_);
-    if (!package) {
-      ui_.ShowMessage("无法读取安装包。", "运行失败", "error");
+    package_ = FileSource::Open(ownPath_);
+    if (!package_) {
+      Message("无法读取安装包。", "运行失败");
       return StartResult::kFailed;
     }
+    // Mapped once: the mode, configuration and payload searches and the uninstaller's copy of
+    // the engine all read it in place.
+    package_->Map();
     // Step 2.
-    const auto mode = FindBlockForward(*package, Marker::kModeStart, Marker::kModeEnd);
+    const auto mode = FindBlockForward(*package_, Marker::kModeStart, Marker::kModeEnd);
     if (!mode) {
-      ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
+      Message("安装包已损坏。", "运行失败");
       return StartResult::kFailed;
     }
     bareEngineSize_ = mode->gap;
-    const auto modeText = ReadSpan(*package, mode->content, mode->contentSize);
-    if (modeText == std::string(kModeUninstaller)) return StartResult::kUninstaller;
+    const auto modeText = ReadSpan(*package_, mode->content, mode->contentSize);
+    if (modeText == std::string(kModeUninstaller)) {
+      package_.reset();  // the uninstaller reads its own file itself
+      return StartResult::kUninstaller;
+    }
     if (modeText != std::string(kModeInstaller)) {
-      ui_.ShowMessage("安装包已损坏。", "运行失败", "error");
+      Message("安装包已损坏。", "运行失败");
       return StartResult::kFailed;
     }
   }
+  TraceMark("mode block");
   // Step 3.
-  if (!ReadConfiguration(package.get() ? *package : static_cast<const ByteSource&>(MemorySource("")))) {
-    ui_.ShowMessage("安装包的配置无法读取。", "运行失败", "error");
+  if (!ReadConfiguration(package_ ? *package_ : static_cast<const ByteSource&>(MemorySource("")))) {
+    Message("安装包的配置无法读取。", "运行失败");
     return StartResult::kFailed;
   }
+  TraceMark("configuration");
   // Step 7 comes first: a background install must know it is one before staging and volumes
   // can fail, or their messages would wait on a box nobody sees.
   config_.switches = ReadSwitchTexts(config_.data);
@@ -95,13 +107,15 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
   direct_ = choice_.direct || mode == "直接安装";
   // Steps 4-6.
   if (!choice_.test) {
-    if (!StagePayload(*package) || !PrepareVolumes()) return StartResult::kFailed;
+    if (!StagePayload(*package_) || !PrepareVolumes()) return StartResult::kFailed;
   }
+  TraceMark("payload staged");
   // Step 8.
   SubstituteVariables();
   // Plug-ins of the installer phase are called once the wizard is being set up: the engine does
   // it here, so background installs get them too.
   plugins_->CallAll(ParsePluginParts(config_.pluginSettings, config_.pluginLibraries), false);
+  TraceMark("startup done");
   return StartResult::kInstaller;
 }
 
@@ -124,7 +138,9 @@ bool SetupEngine::ReadConfiguration(const ByteSource& package) {
     cmd.archive = U(*archivePath);
     cmd.destination = U(work);
     cmd.password = yy::Md5Hex(key);
+    TraceMark("config block read");
     const ExtractReport report = extractor_->Run(cmd, nullptr);
+    TraceMark("config extracted");
     DeleteFileW(archivePath->c_str());
     if (!report.ok) return false;
   }
@@ -155,7 +171,8 @@ bool SetupEngine::StagePayload(const ByteSource& package) {
   // The payload is always staged into the private folder: the extractor looks for the archive
   // signature near the start of its file, and the engine image before the payload can be larger
   // than that. The unpacking box shows for packages of at least N MiB.
-  const auto span = FindBlockForward(package, Marker::kPayloadStart, Marker::kPayloadEnd);
+  // The payload block follows the mode block: the search starts there, past the engine image.
+  const auto span = FindBlockForward(package, Marker::kPayloadStart, Marker::kPayloadEnd, kReadWindow, bareEngineSize_);
   if (!span) {
     Message("安装包已损坏。", "运行失败");
     return false;

@@ -105,6 +105,7 @@ class SetupEngine {
   std::unique_ptr<Extractor> extractor_;
   std::unique_ptr<TaskbarProgress> taskbar_;
   int progress_ = 0;  // the progress bar's position, as last set
+  std::unique_ptr<FileSource> package_;  // this package, open (and mapped) from start-up on
   std::wstring ownPath_, ownFolder_;
   std::wstring payloadFile_;  // staged payload or volume
   uint64_t payloadOffset_ = 0;

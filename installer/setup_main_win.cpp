@@ -4,6 +4,7 @@
 
 #include "installer/basic_ui_win.h"
 #include "installer/setup_engine_win.h"
+#include "installer/startup_trace_win.h"
 #include "installer/uninstall_win.h"
 #include "installer/wizard_pages.h"
 
@@ -36,10 +37,12 @@ std::wstring Arguments() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  installer::TraceMark("main");
   RestrictDllSearch();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   int code = 1;
   {
+    installer::TraceMark("com");
     auto pages = installer::CreateWizardPages();
     installer::SetupEngine engine(pages->ui(), installer::EngineResources{instance});
     switch (engine.StartUp(installer::OwnPath(), Arguments())) {
@@ -54,6 +57,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         break;
     }
   }
+  installer::TraceMark("done");
   CoUninitialize();
+  installer::TraceMark("exit");
   return code;
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/text.h"
+#include "installer/common_controls_win.h"
 #include "installer/config_codec.h"
 #include "installer/install_actions_win.h"
 #include "installer/picture_win.h"
@@ -132,10 +133,7 @@ class UninstallWindow {
   }
 
   bool Create(const std::string& caption, const std::wstring& iconFile) {
-    INITCOMMONCONTROLSEX icc{};
-    icc.dwSize = sizeof icc;
-    icc.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&icc);
+    InitCommonControlClasses(ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &UninstallWindow::Proc;

@@ -1,7 +1,7 @@
 #include "installer/win_util_win.h"
 
 #include <shlobj.h>
-#include <wincrypt.h>
+#include <ntsecapi.h>
 
 #include <vector>
 
@@ -31,12 +31,30 @@ std::unique_ptr<FileSource> FileSource::Open(const std::wstring& path, int attem
     LARGE_INTEGER size{};
     if (GetFileSizeEx(h, &size) && size.QuadPart > 0) return std::unique_ptr<FileSource>(new FileSource(h, uint64_t(size.QuadPart)));
     CloseHandle(h);
-    Sleep(100);  // still being written
+    if (i + 1 < attempts) Sleep(100);  // still being written; no pause after the last look
   }
   return nullptr;
 }
 
-FileSource::~FileSource() { CloseHandle(handle_); }
+FileSource::~FileSource() {
+  if (view_) UnmapViewOfFile(view_);
+  if (mapping_) CloseHandle(mapping_);
+  CloseHandle(handle_);
+}
+
+void FileSource::Map() {
+  // A 32-bit process keeps its address space for the extractor's dictionary: large packages
+  // are read in windows instead.
+  constexpr uint64_t kMaxMapped = sizeof(void*) > 4 ? uint64_t(1) << 40 : uint64_t(256) << 20;
+  if (view_ || size_ > kMaxMapped) return;
+  mapping_ = CreateFileMappingW(handle_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (!mapping_) return;
+  view_ = static_cast<const char*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+  if (!view_) {
+    CloseHandle(mapping_);
+    mapping_ = nullptr;
+  }
+}
 
 size_t FileSource::ReadAt(uint64_t offset, void* buffer, size_t size) const {
   if (offset >= size_) return 0;
@@ -53,12 +71,9 @@ namespace {
 
 std::wstring RandomHex(int bytes) {
   std::vector<BYTE> r(size_t(bytes), 0);
-  HCRYPTPROV prov = 0;
-  bool ok = false;
-  if (CryptAcquireContextW(&prov, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT)) {
-    ok = CryptGenRandom(prov, DWORD(r.size()), r.data());
-    CryptReleaseContext(prov, 0);
-  }
+  // The system's generator straight from advapi32: a cryptographic provider context would load
+  // three more libraries for a dozen bytes.
+  const bool ok = RtlGenRandom(r.data(), ULONG(r.size()));
   if (!ok) {  // still unique per run, merely predictable
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);

@@ -25,11 +25,17 @@ class FileSource : public ByteSource {
   ~FileSource() override;
   uint64_t Size() const override { return size_; }
   size_t ReadAt(uint64_t offset, void* buffer, size_t size) const override;
+  const char* Whole() const override { return view_; }
+  // Maps the file into memory so that every search and copy reads it in place; leaves the
+  // windowed reads when the file is too large for this process's address space.
+  void Map();
 
  private:
   FileSource(HANDLE h, uint64_t size) : handle_(h), size_(size) {}
   HANDLE handle_;
   uint64_t size_;
+  HANDLE mapping_ = nullptr;
+  const char* view_ = nullptr;
 };
 
 // A folder created for this run only, in the temporary folder, with an unpredictable name.

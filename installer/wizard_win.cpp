@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "installer/basic_ui_win.h"
+#include "installer/common_controls_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/picture_win.h"
 #include "installer/plugins_win.h"
@@ -109,10 +110,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
  private:
   // --- building ---
   bool CreateMainWindow() {
-    INITCOMMONCONTROLSEX icc{};
-    icc.dwSize = sizeof icc;
-    icc.dwICC = ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&icc);
+    InitCommonControlClasses(ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &Wizard::Proc;

@@ -5,6 +5,8 @@
 #     the same payload archive under Wine.
 #   bench_install.sh BUILD_DIR [WORKDIR]      (BUILD_DIR: build/win64, with setup_engine,
 #                                              un7z_win and package_builder_host built)
+# Environment: RUNS (pairs counted, 5), SKIP_BUILDER=1 (only the install), ENGINE (another
+# setup-engine.exe to package, e.g. an earlier build for a before/after comparison).
 set -euo pipefail
 build=$(realpath "$1")
 work=${2:-/tmp/installer-bench}
@@ -22,12 +24,13 @@ if [ ! -d payload ]; then
 fi
 du -sh payload
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f\n", b - a}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+t() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN {printf "%.3f\n", b - a}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
-# The engine as it ships: without debug information.
-x86_64-w64-mingw32-objcopy --strip-debug "$build/bin/setup-engine.exe" engine.exe
-[ -f pkg.exe ] || "$builder" --engine engine.exe --payload payload --product "$root/installer/product" --out pkg.exe
+# The engine as it ships: without debug information or symbol tables.
+x86_64-w64-mingw32-objcopy --strip-all "${ENGINE:-$build/bin/setup-engine.exe}" engine.exe
+rm -f pkg.exe  # always from the engine just built
+"$builder" --engine engine.exe --payload payload --product "$root/installer/product" --out pkg.exe
 if [ -z "${SKIP_BUILDER:-}" ]; then
 echo "== builder vs 7zz a"
 ours=() ref=()
@@ -45,14 +48,30 @@ start=$(grep -m1 -obUa 'SHA-mark=7zipdataA' pkg.exe | cut -d: -f1)
 end=$(grep -m1 -obUa 'SHA-mark=7zipdataB' pkg.exe | cut -d: -f1)
 dd if=pkg.exe of=payload.7z bs=1M iflag=skip_bytes,count_bytes skip=$((start + 19)) count=$((end - start - 19)) status=none
 cp "$build/bin/un7z_win.exe" .
-ours=() ref=()
-for run in 1 2 3; do
-  rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
-  ours+=("$(t "$winerun" "$work/pkg.exe" -hp -hideend '-path=C:\bench-install')")
-  ref+=("$(t "$winerun" "$work/un7z_win.exe" "Z:$work/payload.7z" 'C:\bench-un7z')")
-done
-diff -r "$WINEPREFIX/drive_c/bench-install/lib" "$WINEPREFIX/drive_c/bench-un7z/lib" >/dev/null && echo "identical output"
-b=$(printf '%s\n' "${ours[@]}" | median); r=$(printf '%s\n' "${ref[@]}" | median)
-echo "install median ${b}s, un7z median ${r}s, ratio $(ratio "$b" "$r")"
+# Alternating runs (install, un7z, install, ...) so drifting machine speed hits both alike; the
+# ratio is taken pair by pair. Each run starts from an empty destination. The first pair warms
+# Wine up and is not counted.
+runs=${RUNS:-5}
+pairs() {
+  local label=$1 ours=() ref=() ratios=() a b run
+  for run in $(seq 0 "$runs"); do
+    rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
+    a=$(t "$winerun" "$work/pkg.exe" -hp -hideend '-path=C:\bench-install')
+    b=$(t "$winerun" "$work/un7z_win.exe" "Z:$work/payload.7z" 'C:\bench-un7z')
+    [ "$run" = 0 ] && continue
+    ours+=("$a") ref+=("$b") ratios+=("$(ratio "$a" "$b")")
+  done
+  if ! diff -r "$WINEPREFIX/drive_c/bench-install/lib" "$WINEPREFIX/drive_c/bench-un7z/lib" >/dev/null; then
+    echo "THE OUTPUTS DIFFER"
+  fi
+  echo "$label: install median $(printf '%s\n' "${ours[@]}" | median)s," \
+    "un7z median $(printf '%s\n' "${ref[@]}" | median)s," \
+    "pairwise ratio median $(printf '%s\n' "${ratios[@]}" | median)" \
+    "($runs pairs; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+}
+pairs "as is"
+# Wine starts its menu builder (a separate process writing Linux desktop menu files) for every
+# link saved in a menu folder; Windows has no such cost, so it is also measured without it.
+WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" pairs "without Wine's menu builder"
 rm -rf "$WINEPREFIX/drive_c/bench-install" "$WINEPREFIX/drive_c/bench-un7z"
 "$winerun" reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\鹬鹬-商家版' /f >/dev/null 2>&1 || true

@@ -3,6 +3,7 @@
 // (un7z itself is a Linux command; this runs the same Extract() under Wine.)
 #include <cstdio>
 
+#include "installer/startup_trace_win.h"
 #include "standins/sevenzip/extract.h"
 
 int main(int argc, char** argv) {
@@ -10,9 +11,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: un7z_win ARCHIVE DEST\n");
     return 7;
   }
+  installer::TraceMark("main");
   sevenzip::ExtractOptions options;
   options.destination = argv[2];
   options.overwrite = true;
   sevenzip::ExtractCallback quiet;
-  return sevenzip::ExitCodeOf(sevenzip::Extract(argv[1], options, quiet));
+  const int code = sevenzip::ExitCodeOf(sevenzip::Extract(argv[1], options, quiet));
+  installer::TraceMark("extracted");
+  return code;
 }

@@ -173,8 +173,9 @@ TEST(PackageFile, SizeZeroIsRetriedBoundedAndOpenedSharedOnceWritten) {
   DeleteFileW(file.c_str());
   ASSERT_TRUE(WriteNewFile(file, ""));
   const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(FileSource::Open(file, 3), nullptr);  // still empty after three tries: gives up
-  EXPECT_GE(GetTickCount64() - start, 250u);
+  EXPECT_EQ(FileSource::Open(file, 3), nullptr);  // still empty after three looks: gives up
+  // Two pauses between three looks, none after the last.
+  EXPECT_GE(GetTickCount64() - start, 150u);
   // A writer that still holds the file open and fills it while we wait.
   HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
@@ -189,6 +190,21 @@ TEST(PackageFile, SizeZeroIsRetriedBoundedAndOpenedSharedOnceWritten) {
   thread.join();
   CloseHandle(writer);
   src.reset();
+  DeleteFileW(file.c_str());
+}
+
+// A file without blocks fails before the configuration names its switch texts: a start with the
+// default background switch reports it by its exit code, never by a box nobody would answer.
+TEST_F(InstallerE2E, EarlyStartFailuresShowNoBoxInBackground) {
+  const std::wstring file = TempFolder() + L"yy-no-blocks-test.exe";
+  DeleteFileW(file.c_str());
+  ASSERT_TRUE(WriteNewFile(file, std::string("MZ") + std::string(4096, '\x90')));
+  for (const bool background : {true, false}) {
+    RecordingUi ui;
+    SetupEngine engine(ui, resources);
+    EXPECT_EQ(engine.StartUp(file, background ? L"-hp -hideend" : L""), SetupEngine::StartResult::kFailed);
+    EXPECT_EQ(ui.messages.size(), background ? 0u : 1u) << background;
+  }
   DeleteFileW(file.c_str());
 }
 

@@ -15,9 +15,10 @@ std::string Package(std::string prefix) {
 TEST(Blocks, RoundTripAcrossEveryWindowBoundary) {
   const std::string engine(300, 'E');
   const std::string file = Package(engine);
-  // Every window size from tiny to larger than the file: markers straddle every boundary.
+  // Every window size from tiny to larger than the file: markers straddle every boundary. The
+  // file in memory as a whole (mapped) must give the same answers.
   for (size_t window = 1; window < file.size() + 8; ++window) {
-    MemorySource src(file);
+    MemorySource src(file, window == file.size() + 7);
     const auto mode = FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd, window);
     ASSERT_TRUE(mode) << window;
     EXPECT_EQ(*ReadSpan(src, mode->content, mode->contentSize), "sha-1");
@@ -36,11 +37,33 @@ TEST(Blocks, MarkerTextInsideThePrefixIsNotABlock) {
   std::string engine = "code " + MarkerText(Marker::kModeStart) + " more " + MarkerText(Marker::kPayloadStart) +
                        "\x02" + MarkerText(Marker::kConfigEnd) + "\x00 tail";
   const std::string file = Package(engine);
-  MemorySource src(file);
-  const auto mode = FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd, 7);
-  ASSERT_TRUE(mode);
-  EXPECT_EQ(mode->gap, engine.size());
-  EXPECT_EQ(*ReadSpan(src, mode->content, mode->contentSize), "sha-1");
+  for (bool whole : {false, true}) {
+    MemorySource src(file, whole);
+    const auto mode = FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd, 7);
+    ASSERT_TRUE(mode) << whole;
+    EXPECT_EQ(mode->gap, engine.size());
+    EXPECT_EQ(*ReadSpan(src, mode->content, mode->contentSize), "sha-1");
+  }
+}
+
+TEST(Blocks, ForwardSearchStartsWhereAsked) {
+  const std::string engine(50, 'E');
+  const std::string file = Package(engine);
+  for (bool whole : {false, true}) {
+    MemorySource src(file, whole);
+    const auto mode = FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd);
+    ASSERT_TRUE(mode);
+    // From the mode block's gap, from its content and from the payload's own gap: the same block.
+    for (uint64_t from : {mode->gap, mode->content, mode->content + mode->contentSize}) {
+      const auto payload = FindBlockForward(src, Marker::kPayloadStart, Marker::kPayloadEnd, 16, from);
+      ASSERT_TRUE(payload) << from;
+      EXPECT_EQ(*ReadSpan(src, payload->content, payload->contentSize), "PAYLOAD-BYTES");
+    }
+    // Past the payload's start marker, or past the end of the file: nothing.
+    const auto payload = FindBlockForward(src, Marker::kPayloadStart, Marker::kPayloadEnd);
+    EXPECT_FALSE(FindBlockForward(src, Marker::kPayloadStart, Marker::kPayloadEnd, 16, payload->startMarker + 1));
+    EXPECT_FALSE(FindBlockForward(src, Marker::kModeStart, Marker::kModeEnd, 16, file.size() + 5));
+  }
 }
 
 TEST(Blocks, MissingOrTruncatedBlocksAreNotFound) {
@@ -49,10 +72,15 @@ TEST(Blocks, MissingOrTruncatedBlocksAreNotFound) {
   EXPECT_FALSE(FindBlockBackward(empty, Marker::kConfigStart, Marker::kConfigEnd));
   const std::string file = Package("E");
   for (size_t cut = 0; cut < file.size(); ++cut) {
-    MemorySource src(std::string_view(file).substr(0, cut));
-    // A cut file never yields a block with content past its end.
-    if (auto c = FindBlockBackward(src, Marker::kConfigStart, Marker::kConfigEnd, 5)) {
-      EXPECT_LE(c->content + c->contentSize, cut);
+    for (bool whole : {false, true}) {
+      MemorySource src(std::string_view(file).substr(0, cut), whole);
+      // A cut file never yields a block with content past its end.
+      if (auto c = FindBlockBackward(src, Marker::kConfigStart, Marker::kConfigEnd, 5)) {
+        EXPECT_LE(c->content + c->contentSize, cut);
+      }
+      if (auto p = FindBlockForward(src, Marker::kPayloadStart, Marker::kPayloadEnd, 5)) {
+        EXPECT_LE(p->content + p->contentSize, cut);
+      }
     }
   }
 }
@@ -66,13 +94,15 @@ TEST(Blocks, MarkersAreGbkTexts) {
 
 TEST(Blocks, CopySpanStreamsInWindowsWithProgress) {
   const std::string file = Package(std::string(1000, 'x'));
-  MemorySource src(file);
-  std::string copied;
-  int last = -1;
-  ASSERT_TRUE(CopySpan(src, 10, 900, [&](const void* p, size_t n) { copied.append(static_cast<const char*>(p), n); return true; },
-                       [&](int pct) { EXPECT_GE(pct, last); last = pct; }, 64));
-  EXPECT_EQ(copied, file.substr(10, 900));
-  EXPECT_FALSE(CopySpan(src, 10, file.size(), [](const void*, size_t) { return true; }, nullptr));
+  for (bool whole : {false, true}) {
+    MemorySource src(file, whole);
+    std::string copied;
+    int last = -1;
+    ASSERT_TRUE(CopySpan(src, 10, 900, [&](const void* p, size_t n) { copied.append(static_cast<const char*>(p), n); return true; },
+                         [&](int pct) { EXPECT_GE(pct, last); last = pct; }, 64));
+    EXPECT_EQ(copied, file.substr(10, 900));
+    EXPECT_FALSE(CopySpan(src, 10, file.size(), [](const void*, size_t) { return true; }, nullptr));
+  }
 }
 
 TEST(Signature, RepairRule) {

@@ -38,18 +38,25 @@ std::array<uint8_t, 32> DeriveAesKey(const AesProps& props, const std::vector<ui
       if (n < 32) key[n++] = b;
     return key;
   }
-  // One buffer of salt, password and counter, hashed 2^cyclesPower times with the counter
-  // counting up in place.
-  std::vector<uint8_t> block(props.salt);
-  block.insert(block.end(), password.begin(), password.end());
-  const size_t counterAt = block.size();
-  block.resize(counterAt + 8, 0);
+  // The hashed stream is salt, password and a 64-bit little-endian counter, once per round with
+  // the counter counting up. Rounds are laid out many at a time so the hash gets long runs of
+  // whole blocks instead of one short piece per call.
+  std::vector<uint8_t> unit(props.salt);
+  unit.insert(unit.end(), password.begin(), password.end());
+  const size_t counterAt = unit.size();
+  unit.resize(counterAt + 8, 0);
+  constexpr uint64_t kBatch = 256;
+  std::vector<uint8_t> batch;
+  for (uint64_t j = 0; j < kBatch; ++j) batch.insert(batch.end(), unit.begin(), unit.end());
   yy::Sha256 sha;
   const uint64_t rounds = uint64_t(1) << props.cyclesPower;
-  for (uint64_t i = 0; i < rounds; ++i) {
-    sha.Update(block.data(), block.size());
-    for (size_t k = counterAt; k < block.size() && ++block[k] == 0; ++k) {
+  for (uint64_t first = 0; first < rounds; first += kBatch) {
+    const uint64_t n = std::min(kBatch, rounds - first);
+    for (uint64_t j = 0; j < n; ++j) {
+      uint8_t* counter = batch.data() + j * unit.size() + counterAt;
+      for (int k = 0; k < 8; ++k) counter[k] = uint8_t((first + j) >> (8 * k));
     }
+    sha.Update(batch.data(), n * unit.size());
   }
   const yy::Sha256::Digest digest = sha.Finish();
   std::copy(digest.begin(), digest.end(), key.begin());

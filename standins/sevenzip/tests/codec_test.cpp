@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "standins/sevenzip/aes.h"
 #include "standins/sevenzip/aes_coder.h"
@@ -65,6 +66,38 @@ TEST(AesProps, ParsesSaltAndIvAndRejectsBadForms) {
   EXPECT_THROW(ParseAesProps({}), ArchiveError);
   EXPECT_THROW(ParseAesProps({0x53, 0x07, 1, 2}), ArchiveError);
   EXPECT_THROW(ParseAesProps({0x3E}), ArchiveError);  // 2^62 rounds
+}
+
+// Keys worked out independently by hashing salt, UTF-16LE password and counter round by round:
+// rounds fewer than, equal to and many times the derivation's internal batch.
+TEST(AesKey, DerivesKnownKeys) {
+  struct Case {
+    std::vector<uint8_t> salt;
+    std::u16string password;
+    unsigned power;
+    const char* key;
+  };
+  std::vector<uint8_t> salt16;
+  for (int i = 0; i < 16; ++i) salt16.push_back(uint8_t(i));
+  const Case cases[] = {
+      {{}, u"secret", 19, "6511f1507a3c2a982ae6def4f65818ed6cf242651aca19d15cebc6a67ae2891d"},
+      {{}, u"密码 pass", 0, "eddd02568cb4dd72223fc06b7df9cd15b8e4b25d5d6b70eb9a6b862d828006da"},
+      {{1, 2, 3}, u"a", 9, "9f474bff7f17ea678ae5110e41d777afd3d1a7f09f33e879146fb447aca6a9f0"},
+      {salt16, u"pw", 10, "57574d5eea36f2c7e68ad8b1064c2615ff79702f195958331e03360e07bca129"},
+      {{}, u"safe", 3, "d16797b4eaf98b3d45e74f070ecc918516b12bcedf314e4836e3f42d5781bc4d"},
+  };
+  for (const Case& c : cases) {
+    AesProps props;
+    props.cyclesPower = c.power;
+    props.salt = c.salt;
+    std::vector<uint8_t> password;
+    for (char16_t ch : c.password) {
+      password.push_back(uint8_t(ch));
+      password.push_back(uint8_t(ch >> 8));
+    }
+    const auto key = DeriveAesKey(props, password);
+    EXPECT_EQ(Hex(key.data(), key.size()), c.key) << c.power;
+  }
 }
 
 TEST(X86Branch, ConvertsCallTargetsAndKeepsTheTail) {
