@@ -12,18 +12,14 @@
 #include <string>
 #include <thread>
 
+#include "installer/tests/e2e_util_win.h"
 #include "installer/win_util_win.h"
 #include "installer/wizard_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace installer::wizard_test {
 
-inline std::wstring DataDir() {
-  std::wstring d = L"Z:" + W(INSTALLER_E2E_DATA);
-  for (wchar_t& c : d)
-    if (c == L'/') c = L'\\';
-  return d;
-}
+using e2e::DataDir;
 
 inline void ClickAt(int x, int y) {
   SetCursorPos(x, y);
