@@ -522,10 +522,10 @@ void UninstallWorker::Uninstall() {
   const int count = std::atoi(d.ini.Get(runs, "欲运行的次数", "0").c_str());
   for (int i = 1; i <= count && i <= 1000 && d.privateFolder; ++i) {
     const std::string n = std::to_string(i);
-    std::string command = d.ini.Get(runs, "参数运行文件名" + n);
+    const std::string command = ProgramEntryCommand(args_.installFolder, d.ini.Get(runs, "参数运行文件名" + n),
+                                                    d.ini.Get(runs, "是否外部运行" + n) == kTrue);
     if (command.empty()) continue;
-    if (d.ini.Get(runs, "是否外部运行" + n) != kTrue) command = InstallFolderCommand(args_.installFolder, command);
-    RunConfiguredCommand(ReplaceAll(command, "%InstallPath%", args_.installFolder), d.ini.Get(runs, "是否隐藏窗口" + n) == kTrue,
+    RunConfiguredCommand(command, d.ini.Get(runs, "是否隐藏窗口" + n) == kTrue,
                          d.ini.Get(runs, "是否等待返回" + n) == kTrue, *d.privateFolder, [] {});
   }
   // Step 6.
