@@ -446,12 +446,9 @@ std::vector<std::string> UninstallWorker::WriteWorkFolder() {
   Data& d = *data_;
   std::vector<std::string> parts = SplitList(d.datBlock, Gbk("#！★！#"));
   parts.resize(std::size(kWorkFiles));
-  // The settings text gets the variables; library bytes and data items stay as they are. A text
-  // that does not survive the trip through UTF-8 is left alone rather than damaged.
-  Variables vars = BuiltInVariables({d.product, d.version, d.company, d.ini.Get("软件卸载配置", "主程序名")});
-  for (auto& v : ReadUserVariables(IniText(Utf8(parts[3])))) vars.push_back(v);
-  if (const auto back = yy::Utf8ToGbk(Utf8(parts[0])); back && *back == parts[0])
-    parts[0] = yy::Utf8ToGbk(Substitute(Utf8(parts[0]), vars)).value_or(parts[0]);
+  // The settings text gets the variables; library bytes and data items stay as they are.
+  parts[0] = SubstitutePluginSettings(
+      parts[0], PackageVariables({d.product, d.version, d.company, d.ini.Get("软件卸载配置", "主程序名")}, parts[3]));
   // The product name was checked (a plain file name) before this point.
   const std::wstring folder = TempFolder() + W(d.product);
   const DWORD a = GetFileAttributesW(folder.c_str());
