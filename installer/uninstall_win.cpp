@@ -89,6 +89,12 @@ class WindowsDisk : public DiskView {
 // The files of the work folder, in the order of the parts of the uninst_dat block.
 constexpr const wchar_t* kWorkFiles[] = {L"SHADLL_s.ini", L"SHADLL.db", L"var_data.ini", L"variable.ini"};
 
+// The worker runs from the worker folder the launcher made (its image lies there): only then is
+// that folder the worker's own to write into and to clear.
+bool RunsFromWorkerFolder(const std::wstring& dataFile, const WorkerArguments& args) {
+  return !args.workerFolder.empty() && FolderOf(dataFile) == W(args.workerFolder);
+}
+
 HKEY RootKey(int root) {
   switch (root) {
     case 1: return HKEY_CLASSES_ROOT;
@@ -371,6 +377,13 @@ bool UninstallWorker::Start() {
   d.datBlock = block(Marker::kUninstDatStart, Marker::kUninstDatEnd);
   d.skinGbk = block(Marker::kSkinStart, Marker::kSkinEnd);
   file.reset();
+  // The blocks as files beside the worker. Created new: a file already there is not ours to
+  // replace. Closing removes them with the folder.
+  if (RunsFromWorkerFolder(dataFile_, args_)) {
+    const std::wstring folder = W(args_.workerFolder) + L"\\";
+    WriteNewFile(folder + L"uninst.ini", d.iniGbk);
+    WriteNewFile(folder + L"uninst.dat", d.datBlock);
+  }
   d.ini = IniText(Utf8(d.iniGbk));
   constexpr std::string_view section = "软件卸载配置";
   d.product = d.ini.Get(section, "软件名称");
@@ -698,8 +711,8 @@ int RunUninstaller(HINSTANCE instance, const std::wstring& dataFile, const std::
   }
   // Closing: the work folders go. The running image cannot delete itself; it goes at the next
   // restart, and the next launcher run clears the folder anyway.
-  const std::wstring workerFolder = W(args->workerFolder);
-  if (!args->workerFolder.empty() && FolderOf(dataFile) == workerFolder) {
+  if (RunsFromWorkerFolder(dataFile, *args)) {
+    const std::wstring workerFolder = W(args->workerFolder);
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((workerFolder + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
