@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "installer/config_codec.h"
 #include "installer/picture_win.h"
 #include "installer/tests/wizard_test_util_win.h"
 #include "installer/win_util_win.h"
@@ -36,10 +37,8 @@ using namespace wizard_test;
 
 std::string G(const char* utf8) { return yy::Utf8ToGbkLossy(utf8); }
 
-// A copy of the test-mode configuration in a folder of its own, with list mode `listMode` and the
-// install picture replaced by `picture` (empty: the product's own; nullopt: no picture file).
-// Returns the setup path whose folder the engine reads in test mode.
-std::wstring ConfigCopy(const std::wstring& name, int listMode, const std::optional<std::string>& picture) {
+// A copy of the test-mode configuration in a folder of its own (empty when it cannot be made).
+std::wstring CopyTestConfig(const std::wstring& name) {
   const std::wstring from = DataDir() + L"\\testmode", to = TempFolder() + name;
   RemoveTree(to);
   CreateDirectoryW(to.c_str(), nullptr);
@@ -51,6 +50,15 @@ std::wstring ConfigCopy(const std::wstring& name, int listMode, const std::optio
       CopyFileW((from + L"\\" + fd.cFileName).c_str(), (to + L"\\" + fd.cFileName).c_str(), FALSE);
   } while (FindNextFileW(h, &fd));
   FindClose(h);
+  return to;
+}
+
+// A copy of the test-mode configuration with list mode `listMode` and the install picture
+// replaced by `picture` (empty: the product's own; nullopt: no picture file). Returns the setup
+// path whose folder the engine reads in test mode.
+std::wstring ConfigCopy(const std::wstring& name, int listMode, const std::optional<std::string>& picture) {
+  const std::wstring to = CopyTestConfig(name);
+  if (to.empty()) return {};
   std::string data = ReadWholeFile(to + L"\\data.ini").value_or("");
   const std::string key = G("安装过程_列表=");
   const size_t at = data.find(key);
@@ -60,6 +68,21 @@ std::wstring ConfigCopy(const std::wstring& name, int listMode, const std::optio
   const std::wstring file = to + L"\\界面安装时图像.jpg";
   if (!picture) DeleteFileW(file.c_str());
   else if (!picture->empty()) WriteFileReplacing(file, *picture);
+  return to + L"\\setup.exe";
+}
+
+// A copy of the test-mode configuration whose Treelists component holds `unzip` as its Unzip
+// section. Returns the setup path.
+std::wstring TreePlaceCopy(const std::wstring& name, const std::string& unzip) {
+  const std::wstring to = CopyTestConfig(name);
+  if (to.empty()) return {};
+  std::string text = Decipher(ReadWholeFile(to + L"\\choosegment.ini").value_or(""), kKeyComponents).value_or("");
+  const size_t lists = text.find("\r\nTreelists\r\n");
+  const size_t open = lists == std::string::npos ? lists : text.find("Unzip(){", lists);
+  const size_t close = open == std::string::npos ? open : text.find("\r\n}", open);
+  if (close == std::string::npos) return {};
+  text.replace(open + 8, close - open - 8, "\r\n" + unzip);
+  WriteFileReplacing(to + L"\\choosegment.ini", Encipher(text, kKeyComponents));
   return to + L"\\setup.exe";
 }
 
@@ -327,6 +350,36 @@ TEST_F(Wizard, UnpackingBox) {
   EXPECT_FALSE(yy::testkit::SaveScreenshot(wizard->unpackingBox(), L"wizard_unpacking").empty());
   wizard->ui().ShowUnpacking(false);
   EXPECT_FALSE(wizard->unpackingBox());
+}
+
+// The component tree where the Treelists component places it; without four numbers there, the
+// default place.
+TEST_F(Wizard, ComponentTreeTakesItsPlaceFromTreelists) {
+  const struct {
+    const char* unzip;
+    RECT place;
+    const wchar_t* shot;
+  } cases[] = {
+      {"30,128,200,120", {30, 128, 230, 248}, L"wizard_3_components_placed_tree"},
+      {"30,128,200", {20, 132, 240, 274}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unzip);
+    const std::wstring setup = TreePlaceCopy(L"yy-wizard-tree-place", c.unzip);
+    ASSERT_FALSE(setup.empty());
+    StartWizard(setup, L"test");
+    const RECT r = PlaceOf(Item(kComponentTree));
+    EXPECT_TRUE(EqualRect(&r, &c.place)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    if (c.shot) {
+      ClickAndPump(kNextButton);
+      ClickAndPump(kAgreeBox);
+      ClickAndPump(kNextButton);
+      EXPECT_EQ(wizard->page(), kComponentsPage);
+      Shot(c.shot);
+    }
+    Stop();
+  }
+  RemoveTree(TempFolder() + L"yy-wizard-tree-place");
 }
 
 // The installing page by list mode: the detail list, the details button and the install picture
