@@ -224,8 +224,10 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     // The content area ends at the company line (y 283).
     const Place tree = TreePlace(c.components, {20, 132, 220, 142}, width_, 283);
     tree_ = Add(kComponentsPage, WC_TREEVIEWW, kComponentTree, tree.left, tree.top, tree.width, tree.height,
-                TVS_CHECKBOXES | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_TABSTOP, "",
-                WS_EX_CLIENTEDGE);
+                TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_TABSTOP, "", WS_EX_CLIENTEDGE);
+    // Check boxes switched on after creation and before the items go in: given at creation, the
+    // boxes can be drawn unchecked whatever their state.
+    SetWindowLongPtrW(tree_, GWL_STYLE, GetWindowLongPtrW(tree_, GWL_STYLE) | TVS_CHECKBOXES);
     SetWindowLongPtrW(tree_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     treeProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(tree_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TreeProc)));
     Add(kComponentsPage, L"BUTTON", 0, 252, 126, 224, 148, BS_GROUPBOX, "描述");

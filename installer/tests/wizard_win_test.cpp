@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -84,6 +85,21 @@ std::wstring TreePlaceCopy(const std::wstring& name, const std::string& unzip) {
   text.replace(open + 8, close - open - 8, "\r\n" + unzip);
   WriteFileReplacing(to + L"\\choosegment.ini", Encipher(text, kKeyComponents));
   return to + L"\\setup.exe";
+}
+
+// The dark pixels of the check box drawn left of a tree item's text, as the screen shows it.
+int CheckBoxInk(HWND tree, HTREEITEM item) {
+  RECT r{};
+  if (!TreeView_GetItemRect(tree, item, &r, TRUE)) return -1;
+  HDC dc = GetDC(tree);
+  int ink = 0;
+  for (int x = std::max(0, int(r.left) - 18); x < r.left; ++x)
+    for (int y = r.top; y < r.bottom; ++y) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 240) ++ink;
+    }
+  ReleaseDC(tree, dc);
+  return ink;
 }
 
 // A 600 x 200 PNG in three bands: opaque red, half-transparent blue, fully transparent.
@@ -375,6 +391,20 @@ TEST_F(Wizard, ComponentTreeTakesItsPlaceFromTreelists) {
       ClickAndPump(kAgreeBox);
       ClickAndPump(kNextButton);
       EXPECT_EQ(wizard->page(), kComponentsPage);
+      Pump();
+      // The boxes keep and show the states first set (the product's basic checks leave the third
+      // empty): every ticked box carries more ink than every empty one.
+      HWND tree = Item(kComponentTree);
+      std::vector<UINT> states;
+      int tickedLeast = INT_MAX, emptyMost = -1;
+      for (HTREEITEM i = TreeView_GetRoot(tree); i; i = TreeView_GetNextSibling(tree, i)) {
+        states.push_back(TreeView_GetCheckState(tree, i));
+        const int ink = CheckBoxInk(tree, i);
+        if (states.back() == 1) tickedLeast = std::min(tickedLeast, ink);
+        else emptyMost = std::max(emptyMost, ink);
+      }
+      EXPECT_EQ(states, (std::vector<UINT>{1, 1, 0, 1}));
+      EXPECT_GT(tickedLeast, emptyMost + 4);
       Shot(c.shot);
     }
     Stop();
