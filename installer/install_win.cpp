@@ -258,11 +258,9 @@ void SetupEngine::RunProgramList(const std::string& section, const std::string& 
     const std::string n = std::to_string(i);
     const bool after = d.Get(section, "作用方案" + n) == "解压后运行";
     if (after != afterExtraction) continue;
-    std::string file = ReplaceAll(d.Get(section, "参数运行文件名" + n), "**", "\"");
-    if (file.empty()) continue;
-    // A file of the install folder: its full path quoted as a whole (the folder may hold blanks).
-    std::string command = d.Get(section, "是否外部运行" + n) == kTrue ? file : InstallFolderCommand(path, file);
-    command = ReplaceAll(command, "%InstallPath%", path);
+    const std::string command =
+        ProgramEntryCommand(path, d.Get(section, "参数运行文件名" + n), d.Get(section, "是否外部运行" + n) == kTrue);
+    if (command.empty()) continue;
     if (afterExtraction) Log("运行程序: " + command);
     RunConfiguredCommand(command, d.Get(section, "是否隐藏窗口" + n) == kTrue, d.Get(section, "是否等待返回" + n) == kTrue,
                          *private_, [this] { ui_.PumpMessages(); });

@@ -1,5 +1,7 @@
 #include "installer/program_rules.h"
 
+#include "installer/config.h"
+
 namespace installer {
 
 std::string InstallFolderCommand(const std::string& installPath, const std::string& file) {
@@ -18,6 +20,12 @@ std::string InstallFolderCommand(const std::string& installPath, const std::stri
   while (!program.empty() && (program[0] == '\\' || program[0] == '/')) program.erase(0, 1);
   if (program.empty()) return {};
   return "\"" + installPath + "\\" + program + "\"" + rest;
+}
+
+std::string ProgramEntryCommand(const std::string& installPath, const std::string& entry, bool external) {
+  const std::string file = ReplaceAll(entry, "**", "\"");
+  const std::string command = external ? file : InstallFolderCommand(installPath, file);
+  return ReplaceAll(command, "%InstallPath%", installPath);
 }
 
 }  // namespace installer

@@ -114,7 +114,10 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
   SubstituteVariables();
   // Plug-ins of the installer phase are called once the wizard is being set up: the engine does
   // it here, so background installs get them too.
-  plugins_->CallAll(ParsePluginParts(config_.pluginSettings, config_.pluginLibraries), false);
+  // The settings stay raw in the configuration: the uninstaller substitutes its own values.
+  plugins_->CallAll(ParsePluginParts(SubstitutePluginSettings(config_.pluginSettings, config_.variables),
+                                     config_.pluginLibraries),
+                    false);
   TraceMark("startup done");
   return StartResult::kInstaller;
 }
@@ -266,15 +269,11 @@ bool SetupEngine::PrepareVolumes() {
   return true;
 }
 
-Variables SetupEngine::BuiltInVariables() const {
-  const IniText& d = config_.data;
-  return installer::BuiltInVariables({d.Get(kSetupSection, "傻子软件名称"), d.Get(kSetupSection, "软件版本"),
-                                      d.Get(kSetupSection, "公司名称"), d.Get(kSetupSection, "包内的程序名")});
-}
-
 void SetupEngine::SubstituteVariables() {
-  Variables vars = BuiltInVariables();
-  for (auto& v : ReadUserVariables(IniText(Utf8FromGbk(config_.variableIni)))) vars.push_back(v);
+  const IniText& d = config_.data;
+  const Variables vars = PackageVariables({d.Get(kSetupSection, "傻子软件名称"), d.Get(kSetupSection, "软件版本"),
+                                           d.Get(kSetupSection, "公司名称"), d.Get(kSetupSection, "包内的程序名")},
+                                          config_.variableIni);
   config_.variables = vars;
   config_.dataText = Substitute(config_.dataText, vars);
   config_.data = IniText(config_.dataText);

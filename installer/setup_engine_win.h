@@ -82,7 +82,6 @@ class SetupEngine {
   bool StagePayload(const ByteSource& package);
   bool PrepareVolumes();
   void SubstituteVariables();
-  Variables BuiltInVariables() const;
 
   std::vector<bool> ComponentStates(const PageChoices& choices) const;
   bool Extract(const std::string& path, const std::string& password, const std::vector<std::string>& include,

@@ -89,6 +89,12 @@ class WindowsDisk : public DiskView {
 // The files of the work folder, in the order of the parts of the uninst_dat block.
 constexpr const wchar_t* kWorkFiles[] = {L"SHADLL_s.ini", L"SHADLL.db", L"var_data.ini", L"variable.ini"};
 
+// The worker runs from the worker folder the launcher made (its image lies there): only then is
+// that folder the worker's own to write into and to clear.
+bool RunsFromWorkerFolder(const std::wstring& dataFile, const WorkerArguments& args) {
+  return !args.workerFolder.empty() && FolderOf(dataFile) == W(args.workerFolder);
+}
+
 HKEY RootKey(int root) {
   switch (root) {
     case 1: return HKEY_CLASSES_ROOT;
@@ -371,6 +377,13 @@ bool UninstallWorker::Start() {
   d.datBlock = block(Marker::kUninstDatStart, Marker::kUninstDatEnd);
   d.skinGbk = block(Marker::kSkinStart, Marker::kSkinEnd);
   file.reset();
+  // The blocks as files beside the worker. Created new: a file already there is not ours to
+  // replace. Closing removes them with the folder.
+  if (RunsFromWorkerFolder(dataFile_, args_)) {
+    const std::wstring folder = W(args_.workerFolder) + L"\\";
+    WriteNewFile(folder + L"uninst.ini", d.iniGbk);
+    WriteNewFile(folder + L"uninst.dat", d.datBlock);
+  }
   d.ini = IniText(Utf8(d.iniGbk));
   constexpr std::string_view section = "软件卸载配置";
   d.product = d.ini.Get(section, "软件名称");
@@ -446,12 +459,9 @@ std::vector<std::string> UninstallWorker::WriteWorkFolder() {
   Data& d = *data_;
   std::vector<std::string> parts = SplitList(d.datBlock, Gbk("#！★！#"));
   parts.resize(std::size(kWorkFiles));
-  // The settings text gets the variables; library bytes and data items stay as they are. A text
-  // that does not survive the trip through UTF-8 is left alone rather than damaged.
-  Variables vars = BuiltInVariables({d.product, d.version, d.company, d.ini.Get("软件卸载配置", "主程序名")});
-  for (auto& v : ReadUserVariables(IniText(Utf8(parts[3])))) vars.push_back(v);
-  if (const auto back = yy::Utf8ToGbk(Utf8(parts[0])); back && *back == parts[0])
-    parts[0] = yy::Utf8ToGbk(Substitute(Utf8(parts[0]), vars)).value_or(parts[0]);
+  // The settings text gets the variables; library bytes and data items stay as they are.
+  parts[0] = SubstitutePluginSettings(
+      parts[0], PackageVariables({d.product, d.version, d.company, d.ini.Get("软件卸载配置", "主程序名")}, parts[3]));
   // The product name was checked (a plain file name) before this point.
   const std::wstring folder = TempFolder() + W(d.product);
   const DWORD a = GetFileAttributesW(folder.c_str());
@@ -522,10 +532,10 @@ void UninstallWorker::Uninstall() {
   const int count = std::atoi(d.ini.Get(runs, "欲运行的次数", "0").c_str());
   for (int i = 1; i <= count && i <= 1000 && d.privateFolder; ++i) {
     const std::string n = std::to_string(i);
-    std::string command = d.ini.Get(runs, "参数运行文件名" + n);
+    const std::string command = ProgramEntryCommand(args_.installFolder, d.ini.Get(runs, "参数运行文件名" + n),
+                                                    d.ini.Get(runs, "是否外部运行" + n) == kTrue);
     if (command.empty()) continue;
-    if (d.ini.Get(runs, "是否外部运行" + n) != kTrue) command = InstallFolderCommand(args_.installFolder, command);
-    RunConfiguredCommand(ReplaceAll(command, "%InstallPath%", args_.installFolder), d.ini.Get(runs, "是否隐藏窗口" + n) == kTrue,
+    RunConfiguredCommand(command, d.ini.Get(runs, "是否隐藏窗口" + n) == kTrue,
                          d.ini.Get(runs, "是否等待返回" + n) == kTrue, *d.privateFolder, [] {});
   }
   // Step 6.
@@ -701,8 +711,8 @@ int RunUninstaller(HINSTANCE instance, const std::wstring& dataFile, const std::
   }
   // Closing: the work folders go. The running image cannot delete itself; it goes at the next
   // restart, and the next launcher run clears the folder anyway.
-  const std::wstring workerFolder = W(args->workerFolder);
-  if (!args->workerFolder.empty() && FolderOf(dataFile) == workerFolder) {
+  if (RunsFromWorkerFolder(dataFile, *args)) {
+    const std::wstring workerFolder = W(args->workerFolder);
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((workerFolder + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {

@@ -4,6 +4,7 @@
 
 #include "installer/install_actions_win.h"
 #include "installer/win_util_win.h"
+#include "base/text.h"
 
 namespace installer {
 namespace {
@@ -63,6 +64,18 @@ Variables BuiltInVariables(const ProductNames& product) {
       {"%AppData%", KnownFolder(CSIDL_APPDATA)},
       {"%LastInPath%", ReadUninstallLocation(product.name)},
   };
+}
+
+Variables PackageVariables(const ProductNames& product, const std::string& variableIniGbk) {
+  Variables vars = BuiltInVariables(product);
+  for (auto& v : ReadUserVariables(IniText(yy::GbkToUtf8Lossy(variableIniGbk)))) vars.push_back(std::move(v));
+  return vars;
+}
+
+std::string SubstitutePluginSettings(const std::string& settingsGbk, const Variables& vars) {
+  const auto utf8 = yy::GbkToUtf8(settingsGbk);
+  if (!utf8 || yy::Utf8ToGbk(*utf8) != settingsGbk) return settingsGbk;
+  return yy::Utf8ToGbk(Substitute(*utf8, vars)).value_or(settingsGbk);
 }
 
 }  // namespace installer

@@ -12,5 +12,10 @@ struct ProductNames {
   std::string name, version, company, mainProgram;
 };
 Variables BuiltInVariables(const ProductNames& product);
+// The built-in variables followed by the package's own (variable.ini, GBK as carried).
+Variables PackageVariables(const ProductNames& product, const std::string& variableIniGbk);
+// The plug-in settings (GBK) with the variables substituted. A text that does not survive the
+// trip through UTF-8 is left alone rather than damaged.
+std::string SubstitutePluginSettings(const std::string& settingsGbk, const Variables& vars);
 
 }  // namespace installer

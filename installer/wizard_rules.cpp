@@ -1,5 +1,6 @@
 #include "installer/wizard_rules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,6 +66,46 @@ std::vector<TreeItem> BuildTree(const std::vector<Component>& components, std::s
     ++index;
   }
   return items;
+}
+
+namespace {
+
+// A whole number of at most six digits with an optional minus sign, blanks around it allowed.
+bool ParseSmallNumber(std::string_view t, int* out) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  size_t i = t.size() > 1 && t[0] == '-' ? 1 : 0;
+  if (i == t.size() || t.size() - i > 6) return false;
+  for (size_t k = i; k < t.size(); ++k)
+    if (t[k] < '0' || t[k] > '9') return false;
+  *out = std::atoi(std::string(t).c_str());
+  return true;
+}
+
+int Clamp(int v, int lo, int hi) { return v > hi ? hi : v < lo ? lo : v; }
+
+}  // namespace
+
+Place TreePlace(const std::vector<Component>& components, Place fallback, int pageWidth, int pageHeight) {
+  const Component* lists = nullptr;
+  for (const Component& c : components)
+    if (c.name == "Treelists") lists = &c;
+  if (!lists) return fallback;
+  std::string text;
+  for (const std::string& line : lists->unzip) text += line;
+  const std::vector<std::string> fields = SplitList(text, ",");
+  int v[4];
+  if (fields.size() != 4) return fallback;
+  for (size_t i = 0; i < 4; ++i)
+    if (!ParseSmallNumber(fields[i], &v[i])) return fallback;
+  // Never smaller than a check box and a line of text, never past the page's edges.
+  constexpr int kMinWidth = 40, kMinHeight = 24;
+  Place p;
+  p.left = Clamp(v[0], 0, std::max(0, pageWidth - kMinWidth));
+  p.top = Clamp(v[1], 0, std::max(0, pageHeight - kMinHeight));
+  p.width = Clamp(v[2], kMinWidth, pageWidth - p.left);
+  p.height = Clamp(v[3], kMinHeight, pageHeight - p.top);
+  return p;
 }
 
 void SetChecked(std::vector<TreeItem>& items, int index, bool checked) {

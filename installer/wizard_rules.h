@@ -39,6 +39,19 @@ void SetChecked(std::vector<TreeItem>& items, int index, bool checked);
 std::vector<bool> ComponentChecks(const std::vector<TreeItem>& items, const std::vector<Component>& components,
                                   std::string_view basicChecks);
 
+// A control's place on its page, in pixels.
+struct Place {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Place& o) const {
+    return left == o.left && top == o.top && width == o.width && height == o.height;
+  }
+};
+// The component tree's place: the Treelists component's Unzip section as "left,top,width,height"
+// (four whole numbers, blanks allowed), kept inside a page of pageWidth x pageHeight so the tree
+// stays visible and usable; `fallback` without that component or when the section holds
+// anything else.
+Place TreePlace(const std::vector<Component>& components, Place fallback, int pageWidth, int pageHeight);
+
 // The finish options.
 struct FinishOption {
   std::string title, command;

@@ -221,9 +221,13 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     Label(kComponentsPage, 20, 66, 455, 34,
           Text("组件2", "勾选你想要安装的组件，并解除勾选你不希望安装的组件。 单击 [下一步(N)] 继续。"));
     Label(kComponentsPage, 20, 112, 150, 18, Text("组件3", "选择安装的组件"));
-    tree_ = Add(kComponentsPage, WC_TREEVIEWW, kComponentTree, 20, 132, 220, 142,
-                TVS_CHECKBOXES | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_TABSTOP, "",
-                WS_EX_CLIENTEDGE);
+    // The content area ends at the company line (y 283).
+    const Place tree = TreePlace(c.components, {20, 132, 220, 142}, width_, 283);
+    tree_ = Add(kComponentsPage, WC_TREEVIEWW, kComponentTree, tree.left, tree.top, tree.width, tree.height,
+                TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_TABSTOP, "", WS_EX_CLIENTEDGE);
+    // Check boxes switched on after creation and before the items go in: given at creation, the
+    // boxes can be drawn unchecked whatever their state.
+    SetWindowLongPtrW(tree_, GWL_STYLE, GetWindowLongPtrW(tree_, GWL_STYLE) | TVS_CHECKBOXES);
     SetWindowLongPtrW(tree_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     treeProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(tree_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TreeProc)));
     Add(kComponentsPage, L"BUTTON", 0, 252, 126, 224, 148, BS_GROUPBOX, "描述");

@@ -280,7 +280,7 @@ TEST_F(InstallerE2E, PluginGetsItsParametersAndNotificationsAndCanVeto) {
   }
   const std::string text = ReadWholeFile(log).value_or("");
   EXPECT_EQ(yy::GbkToUtf8Lossy(text),
-            "entry 42 中文参数\nmsg 1002 2 1\nmsg 1003 1 0\nmsg 1003 0 0\nmsg 1001 3 0\nmsg 1005 0 0\n");
+            "entry 42 中文参数 鹬鹬-商家版 http://www.yuyu.example/help\nmsg 1002 2 1\nmsg 1003 1 0\nmsg 1003 0 0\nmsg 1001 3 0\nmsg 1005 0 0\n");
   DeleteFileW(log.c_str());
   CleanUp(path);
 }

@@ -50,7 +50,7 @@ phase=2
 function=PluginEntry
 param1=log|文本型|C:\yy-plugin-log.txt
 param2=number|整数型|42
-param3=text|文本型|中文参数
+param3=text|文本型|中文参数 %ProductName% %HelpSite%
 INI
 if [ -n "$requests" ]; then
   plugin_package requests "$requests" --install-password 正确密码 <<'INI'

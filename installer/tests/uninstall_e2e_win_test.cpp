@@ -139,6 +139,31 @@ std::string EditedBlock(Marker start, Marker end, const std::function<void(std::
   const size_t after = span->content + span->contentSize + MarkerText(end).size() + 1;
   return dat.substr(0, span->gap) + EncodeBlock(start, end, content) + dat.substr(after);
 }
+// The content of one block of the installed uninst.dat (empty when missing).
+std::string InstalledBlock(Marker start, Marker end) {
+  const std::string dat = ReadWholeFile(kPath + L"\\uninst.dat").value_or("");
+  MemorySource source(dat);
+  const auto span = FindBlockForward(source, start, end);
+  return span ? dat.substr(span->content, span->contentSize) : std::string();
+}
+
+// Files named uninst.ini or uninst.dat left in the launcher's worker folders.
+std::vector<std::wstring> BlockFilesInWorkerFolders() {
+  std::vector<std::wstring> out;
+  const std::wstring root = TempFolder() + L"Uninstall\\";
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((root + L"*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..") continue;
+    for (const wchar_t* file : {L"\\uninst.ini", L"\\uninst.dat"})
+      if (FileExists(root + name + file)) out.push_back(root + name + file);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return out;
+}
+
 std::string EditedUninstallData(const std::function<void(std::string&)>& edit) {
   return EditedBlock(Marker::kUninstIniStart, Marker::kUninstIniEnd, edit);
 }
@@ -283,12 +308,54 @@ TEST_F(UninstallE2E, RoundTripTwiceLeavesOnlyForeignAndKeptItems) {
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kAppPathKey));
     EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, L"Software\\鹬鹬\\商家版", L"InstallDir"));
     EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, L"Software\\鹬鹬\\商家版", L"Installed"));
+    EXPECT_EQ(BlockFilesInWorkerFolders(), std::vector<std::wstring>{});  // closing took them away
   }
   // Without the kept and foreign items the folder goes as well.
   Install();
   RemoveTree(kPath + L"\\pis");  // the user deleted the chat pictures himself
   ASSERT_TRUE(RunLauncher(L"-hp -hideend"));
   EXPECT_FALSE(FolderExists(kPath));
+  CleanUp();
+}
+
+// The worker writes its blocks as uninst.ini and uninst.dat beside itself: only into the folder it
+// runs from, and never over a file already there.
+TEST_F(UninstallE2E, WorkerFolderGetsTheBlocksAsFiles) {
+  Install();
+  const std::string dat = ReadWholeFile(kPath + L"\\uninst.dat").value_or("");
+  const std::string ini = InstalledBlock(Marker::kUninstIniStart, Marker::kUninstIniEnd);
+  const std::string datBlock = InstalledBlock(Marker::kUninstDatStart, Marker::kUninstDatEnd);
+  ASSERT_FALSE(ini.empty());
+  ASSERT_FALSE(datBlock.empty());
+  const std::wstring folder = TempFolder() + L"yy-uninstall-worker", other = TempFolder() + L"yy-uninstall-other";
+  for (const std::wstring& f : {folder, other}) {
+    RemoveTree(f);
+    ASSERT_TRUE(CreateDirectoryW(f.c_str(), nullptr));
+  }
+  const std::wstring image = folder + L"\\uninst.exe";
+  ASSERT_TRUE(WriteFileReplacing(image, dat));
+  const auto start = [&](const std::wstring& workerFolder) {
+    WorkerArguments args;
+    args.installFolder = U(kPath);
+    args.workerFolder = U(workerFolder);
+    UninstallWorker worker(GetModuleHandleW(nullptr), image, args);
+    EXPECT_TRUE(worker.Start());
+  };
+  start(folder);
+  EXPECT_EQ(ReadWholeFile(folder + L"\\uninst.ini"), ini);
+  EXPECT_EQ(ReadWholeFile(folder + L"\\uninst.dat"), datBlock);
+  // A folder the worker does not run from is not its own.
+  start(other);
+  EXPECT_FALSE(FileExists(other + L"\\uninst.ini"));
+  EXPECT_FALSE(FileExists(other + L"\\uninst.dat"));
+  // Created new: a file already there stays as it was.
+  ASSERT_TRUE(DeleteFileW((folder + L"\\uninst.dat").c_str()));
+  ASSERT_TRUE(WriteFileReplacing(folder + L"\\uninst.ini", "not the worker's"));
+  start(folder);
+  EXPECT_EQ(ReadWholeFile(folder + L"\\uninst.ini"), std::string("not the worker's"));
+  EXPECT_EQ(ReadWholeFile(folder + L"\\uninst.dat"), datBlock);
+  RemoveTree(folder);
+  RemoveTree(other);
   CleanUp();
 }
 

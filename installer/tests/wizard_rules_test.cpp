@@ -55,6 +55,38 @@ TEST(WizardRules, TreeWithoutDefinitionUsesBasicChecks) {
   EXPECT_EQ(ComponentChecks(items, comps, "真，假，真"), (std::vector<bool>{true, false, true, true}));
 }
 
+TEST(WizardRules, TreePlaceFromTreelistsWithinThePage) {
+  const Place fallback{20, 132, 220, 142};
+  struct Case {
+    std::vector<std::string> unzip;
+    Place place;
+  } cases[] = {
+      {{"30,100,300,150"}, {30, 100, 300, 150}},
+      {{" 30 , 100 ,300, 150 "}, {30, 100, 300, 150}},
+      {{"30,100,", "300,150"}, {30, 100, 300, 150}},  // the section's lines read as one text
+      {{"30,100,300"}, fallback},
+      {{"30,100,300,150,5"}, fallback},
+      {{"30,100,3x0,150"}, fallback},
+      {{"30,,300,150"}, fallback},
+      {{"30,100,300,1.5"}, fallback},
+      {{"-"}, fallback},
+      {{"30,100,99999999999,150"}, fallback},
+      {{}, fallback},
+      {{"-10,-5,300,150"}, {0, 0, 300, 150}},
+      {{"400,250,300,150"}, {400, 250, 100, 39}},       // kept inside the 500 x 289 page
+      {{"900,900,9000,9000"}, {460, 265, 40, 24}},      // never smaller than a usable tree
+      {{"30,100,-300,0"}, {30, 100, 40, 24}},
+  };
+  EXPECT_EQ(TreePlace(Components({"桌面"}), fallback, 500, 289), fallback);  // no Treelists
+  for (const Case& c : cases) {
+    std::vector<Component> comps = Components({"桌面"}, {"基本组件$,0$,0$,真"});
+    comps.back().unzip = c.unzip;
+    const Place got = TreePlace(comps, fallback, 500, 289);
+    EXPECT_EQ(got, c.place) << (c.unzip.empty() ? "" : c.unzip[0]) << " -> " << got.left << "," << got.top << ","
+                            << got.width << "," << got.height;
+  }
+}
+
 TEST(WizardRules, FinishOptions) {
   const IniText listed("[完成后选项_列表]\r\n次数=1\r\n标题1=运行\r\n可视1=真\r\n选中1=假\r\n程序1=**%InstallPath%\\a.exe**\r\n");
   const auto a = FinishOptions(listed, "鹬鹬", "1.0");

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "installer/config_codec.h"
 #include "installer/picture_win.h"
 #include "installer/tests/wizard_test_util_win.h"
 #include "installer/win_util_win.h"
@@ -36,10 +38,8 @@ using namespace wizard_test;
 
 std::string G(const char* utf8) { return yy::Utf8ToGbkLossy(utf8); }
 
-// A copy of the test-mode configuration in a folder of its own, with list mode `listMode` and the
-// install picture replaced by `picture` (empty: the product's own; nullopt: no picture file).
-// Returns the setup path whose folder the engine reads in test mode.
-std::wstring ConfigCopy(const std::wstring& name, int listMode, const std::optional<std::string>& picture) {
+// A copy of the test-mode configuration in a folder of its own (empty when it cannot be made).
+std::wstring CopyTestConfig(const std::wstring& name) {
   const std::wstring from = DataDir() + L"\\testmode", to = TempFolder() + name;
   RemoveTree(to);
   CreateDirectoryW(to.c_str(), nullptr);
@@ -51,6 +51,15 @@ std::wstring ConfigCopy(const std::wstring& name, int listMode, const std::optio
       CopyFileW((from + L"\\" + fd.cFileName).c_str(), (to + L"\\" + fd.cFileName).c_str(), FALSE);
   } while (FindNextFileW(h, &fd));
   FindClose(h);
+  return to;
+}
+
+// A copy of the test-mode configuration with list mode `listMode` and the install picture
+// replaced by `picture` (empty: the product's own; nullopt: no picture file). Returns the setup
+// path whose folder the engine reads in test mode.
+std::wstring ConfigCopy(const std::wstring& name, int listMode, const std::optional<std::string>& picture) {
+  const std::wstring to = CopyTestConfig(name);
+  if (to.empty()) return {};
   std::string data = ReadWholeFile(to + L"\\data.ini").value_or("");
   const std::string key = G("安装过程_列表=");
   const size_t at = data.find(key);
@@ -61,6 +70,36 @@ std::wstring ConfigCopy(const std::wstring& name, int listMode, const std::optio
   if (!picture) DeleteFileW(file.c_str());
   else if (!picture->empty()) WriteFileReplacing(file, *picture);
   return to + L"\\setup.exe";
+}
+
+// A copy of the test-mode configuration whose Treelists component holds `unzip` as its Unzip
+// section. Returns the setup path.
+std::wstring TreePlaceCopy(const std::wstring& name, const std::string& unzip) {
+  const std::wstring to = CopyTestConfig(name);
+  if (to.empty()) return {};
+  std::string text = Decipher(ReadWholeFile(to + L"\\choosegment.ini").value_or(""), kKeyComponents).value_or("");
+  const size_t lists = text.find("\r\nTreelists\r\n");
+  const size_t open = lists == std::string::npos ? lists : text.find("Unzip(){", lists);
+  const size_t close = open == std::string::npos ? open : text.find("\r\n}", open);
+  if (close == std::string::npos) return {};
+  text.replace(open + 8, close - open - 8, "\r\n" + unzip);
+  WriteFileReplacing(to + L"\\choosegment.ini", Encipher(text, kKeyComponents));
+  return to + L"\\setup.exe";
+}
+
+// The dark pixels of the check box drawn left of a tree item's text, as the screen shows it.
+int CheckBoxInk(HWND tree, HTREEITEM item) {
+  RECT r{};
+  if (!TreeView_GetItemRect(tree, item, &r, TRUE)) return -1;
+  HDC dc = GetDC(tree);
+  int ink = 0;
+  for (int x = std::max(0, int(r.left) - 18); x < r.left; ++x)
+    for (int y = r.top; y < r.bottom; ++y) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 240) ++ink;
+    }
+  ReleaseDC(tree, dc);
+  return ink;
 }
 
 // A 600 x 200 PNG in three bands: opaque red, half-transparent blue, fully transparent.
@@ -327,6 +366,50 @@ TEST_F(Wizard, UnpackingBox) {
   EXPECT_FALSE(yy::testkit::SaveScreenshot(wizard->unpackingBox(), L"wizard_unpacking").empty());
   wizard->ui().ShowUnpacking(false);
   EXPECT_FALSE(wizard->unpackingBox());
+}
+
+// The component tree where the Treelists component places it; without four numbers there, the
+// default place.
+TEST_F(Wizard, ComponentTreeTakesItsPlaceFromTreelists) {
+  const struct {
+    const char* unzip;
+    RECT place;
+    const wchar_t* shot;
+  } cases[] = {
+      {"30,128,200,120", {30, 128, 230, 248}, L"wizard_3_components_placed_tree"},
+      {"30,128,200", {20, 132, 240, 274}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unzip);
+    const std::wstring setup = TreePlaceCopy(L"yy-wizard-tree-place", c.unzip);
+    ASSERT_FALSE(setup.empty());
+    StartWizard(setup, L"test");
+    const RECT r = PlaceOf(Item(kComponentTree));
+    EXPECT_TRUE(EqualRect(&r, &c.place)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    if (c.shot) {
+      ClickAndPump(kNextButton);
+      ClickAndPump(kAgreeBox);
+      ClickAndPump(kNextButton);
+      EXPECT_EQ(wizard->page(), kComponentsPage);
+      Pump();
+      // The boxes keep and show the states first set (the product's basic checks leave the third
+      // empty): every ticked box carries more ink than every empty one.
+      HWND tree = Item(kComponentTree);
+      std::vector<UINT> states;
+      int tickedLeast = INT_MAX, emptyMost = -1;
+      for (HTREEITEM i = TreeView_GetRoot(tree); i; i = TreeView_GetNextSibling(tree, i)) {
+        states.push_back(TreeView_GetCheckState(tree, i));
+        const int ink = CheckBoxInk(tree, i);
+        if (states.back() == 1) tickedLeast = std::min(tickedLeast, ink);
+        else emptyMost = std::max(emptyMost, ink);
+      }
+      EXPECT_EQ(states, (std::vector<UINT>{1, 1, 0, 1}));
+      EXPECT_GT(tickedLeast, emptyMost + 4);
+      Shot(c.shot);
+    }
+    Stop();
+  }
+  RemoveTree(TempFolder() + L"yy-wizard-tree-place");
 }
 
 // The installing page by list mode: the detail list, the details button and the install picture
