@@ -208,9 +208,10 @@ std::optional<RecordSpan> FindRecordSpan(std::string_view data, std::string_view
     if (sep == std::string_view::npos) return std::nullopt;
     // A record's name starts at a record boundary or after a line break (the uninstaller's
     // records follow INI text).
+    // Only this record's own stretch is searched for the line break, so a table is walked once.
     size_t nameBegin = pos;
-    const size_t lineBreak = data.substr(0, sep).find_last_of('\n');
-    if (lineBreak != std::string_view::npos && lineBreak + 1 > nameBegin) nameBegin = lineBreak + 1;
+    const size_t lineBreak = data.substr(pos, sep - pos).find_last_of('\n');
+    if (lineBreak != std::string_view::npos) nameBegin = pos + lineBreak + 1;
     const std::string_view recordName = data.substr(nameBegin, sep - nameBegin);
     if (recordName.empty()) {
       pos = sep + 1;
