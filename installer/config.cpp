@@ -162,24 +162,26 @@ CommandLineChoice ParseSetupArguments(const std::vector<std::string>& args, cons
 // --- variables ---
 
 std::string Substitute(std::string_view text, const Variables& vars) {
+  // Each variable's next occurrence is remembered and looked for again only once passed, so a
+  // text is searched about once per variable however many replacements it takes.
+  std::vector<size_t> next(vars.size());
+  for (size_t i = 0; i < vars.size(); ++i)
+    next[i] = vars[i].first.empty() ? std::string_view::npos : text.find(vars[i].first);
   std::string out;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t bestAt = std::string_view::npos;
-    const std::pair<std::string, std::string>* best = nullptr;
-    for (const auto& v : vars) {
-      if (v.first.empty()) continue;
-      const size_t at = text.find(v.first, pos);
-      if (at == std::string_view::npos) continue;
-      if (at < bestAt || (at == bestAt && v.first.size() > best->first.size())) {
-        bestAt = at;
-        best = &v;
-      }
+    size_t best = vars.size();
+    for (size_t i = 0; i < vars.size(); ++i) {
+      if (next[i] != std::string_view::npos && next[i] < pos) next[i] = text.find(vars[i].first, pos);
+      if (next[i] == std::string_view::npos) continue;
+      if (best == vars.size() || next[i] < next[best] ||
+          (next[i] == next[best] && vars[i].first.size() > vars[best].first.size()))
+        best = i;
     }
-    if (!best) break;
-    out.append(text.substr(pos, bestAt - pos));
-    out += best->second;
-    pos = bestAt + best->first.size();
+    if (best == vars.size()) break;
+    out.append(text.substr(pos, next[best] - pos));
+    out += vars[best].second;
+    pos = next[best] + vars[best].first.size();
   }
   if (pos < text.size()) out.append(text.substr(pos));
   return out;

@@ -44,6 +44,19 @@ TEST(Variables, OnePassInPositionOrder) {
   EXPECT_EQ(Substitute("a%Mine%", ReadUserVariables(ini)), "amine");
 }
 
+TEST(Variables, LargeTextsWithManyOccurrencesInOnePass) {
+  // 200,000 occurrences in a 2 MB text with thirty variables that never occur: each variable's
+  // next occurrence is found once, not looked for again at every replacement.
+  Variables vars = {{"%InstallPath%", "D"}};
+  for (int i = 0; i < 30; ++i) vars.emplace_back("%Absent" + std::to_string(i) + "%", "x");
+  std::string text, expected;
+  for (int i = 0; i < 200000; ++i) {
+    text += "%InstallPath%";
+    expected += "D";
+  }
+  EXPECT_EQ(Substitute(text, vars), expected);
+}
+
 TEST(Components, ParseAndInterpret) {
   const std::string text =
       "桌面快捷方式\r\n｛\r\nInstall(){\r\nsetdesktop()\r\n}\r\nUnzip(){\r\n}\r\nfinish(){\r\n}\r\ndescribe(){\r\n在桌面放一个图标\r\n}\r\n｝"
