@@ -368,4 +368,21 @@ std::vector<RegistryEntry> ParseRegistryTable(std::string_view records) {
   return out;
 }
 
+std::vector<RegistryEntry> RegistryEntriesFor(std::string_view records, std::string_view installPath) {
+  const std::string doubled = ReplaceAll(std::string(installPath), "\\", "\\\\");
+  const auto put = [&](std::string text) {
+    return ReplaceAll(ReplaceAll(std::move(text), "SXG(%InstallPath%)", doubled), "%InstallPath%", installPath);
+  };
+  std::vector<RegistryEntry> out;
+  for (RegistryEntry& e : ParseRegistryTable(records)) {
+    e.fullPath = put(e.fullPath);
+    e.root = RegistryRoot(e.fullPath, &e.path);
+    e.data = put(e.data);
+    e.name = put(e.name);
+    if (e.root == 0 && e.type != "file") continue;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 }  // namespace installer

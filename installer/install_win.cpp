@@ -323,10 +323,8 @@ void SetupEngine::MakeShortcuts(const std::string& path, const PageChoices& choi
 }
 
 std::string SetupEngine::WriteRegistry(const std::string& path) {
-  std::string records = ReplaceAll(config_.registryRecords, "SXG(%InstallPath%)", ReplaceAll(path, "\\", "\\\\"));
-  records = ReplaceAll(records, "%InstallPath%", path);
   std::string removals;
-  for (const RegistryEntry& e : ParseRegistryTable(records)) {
+  for (const RegistryEntry& e : RegistryEntriesFor(config_.registryRecords, path)) {
     if (!WriteRegistryEntry(e, *private_, [this] { ui_.PumpMessages(); })) {
       Log("注册表写入失败: " + e.fullPath);
       continue;

@@ -187,6 +187,49 @@ TEST(Registry, TableAndRoots) {
   EXPECT_EQ(RegistryRoot("HKEY_USERS\\a", nullptr), 5);
 }
 
+TEST(Registry, InstallPathGoesIntoValuesAfterTheTableIsRead) {
+  // The install path is the user's: a folder named like a record's terminator must not cut the
+  // table short or move values between records.
+  std::string db;
+  WriteRecord(db, "num", "2");
+  WriteRecord(db, "REGpath1", "HKEY_CURRENT_USER\\Software\\Y");
+  WriteRecord(db, "REGtype1", "REG_SZ");
+  WriteRecord(db, "REGname1", "Dir");
+  WriteRecord(db, "REGdata1", "%InstallPath%\\bin");
+  WriteRecord(db, "REGoff1", "真");
+  WriteRecord(db, "REGpath2", "HKEY_CURRENT_USER\\Software\\Y");
+  WriteRecord(db, "REGtype2", "file");
+  WriteRecord(db, "REGdata2", "\"Path\"=\"SXG(%InstallPath%)\"");
+  const std::string path = "C:\\REGdata1end\\REGtype2end";
+  const auto table = RegistryEntriesFor(db, path);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].data, path + "\\bin");
+  EXPECT_EQ(table[0].name, "Dir");
+  EXPECT_TRUE(table[0].removeOnUninstall);
+  EXPECT_EQ(table[1].type, "file");
+  EXPECT_EQ(table[1].data, "\"Path\"=\"C:\\\\REGdata1end\\\\REGtype2end\"");
+}
+
+TEST(Registry, LargeTableIsReadInOneWalk) {
+  // The largest table read (10,000 entries): every entry found without rereading the table.
+  std::string db;
+  const auto append = [&db](const std::string& name, const std::string& value) {
+    db += name + '\x01' + value + name + "end";
+  };
+  append("num", "10000");
+  for (int i = 1; i <= 10000; ++i) {
+    const std::string n = std::to_string(i);
+    append("REGpath" + n, "HKEY_CURRENT_USER\\Software\\Y" + n);
+    append("REGtype" + n, "REG_SZ");
+    append("REGname" + n, "v");
+    append("REGdata" + n, n);
+  }
+  const auto table = ParseRegistryTable(db);
+  ASSERT_EQ(table.size(), 10000u);
+  EXPECT_EQ(table.back().path, "Software\\Y10000");
+  EXPECT_EQ(table.back().data, "10000");
+}
+
 TEST(OsNames, Table) {
   EXPECT_EQ(OsName(5, 1), "Windows XP");
   EXPECT_EQ(OsName(6, 1), "Windows 7");
