@@ -351,17 +351,22 @@ int RegistryRoot(std::string_view path, std::string* rest) {
 }
 
 std::vector<RegistryEntry> ParseRegistryTable(std::string_view records) {
+  const auto table = ReadRecords(records);
+  const auto get = [&table](const std::string& name) {
+    const auto it = table.find(name);
+    return it == table.end() ? std::string() : it->second;
+  };
   std::vector<RegistryEntry> out;
-  const int count = std::atoi(FindRecord(records, "num").value_or("0").c_str());
+  const int count = std::atoi(get("num").c_str());
   for (int i = 1; i <= count && i <= 10000; ++i) {
     const std::string n = std::to_string(i);
     RegistryEntry e;
-    e.fullPath = FindRecord(records, "REGpath" + n).value_or("");
+    e.fullPath = get("REGpath" + n);
     e.root = RegistryRoot(e.fullPath, &e.path);
-    e.type = FindRecord(records, "REGtype" + n).value_or("");
-    e.data = FindRecord(records, "REGdata" + n).value_or("");
-    e.name = FindRecord(records, "REGname" + n).value_or("");
-    e.removeOnUninstall = FindRecord(records, "REGoff" + n).value_or("") == kTrue;
+    e.type = get("REGtype" + n);
+    e.data = get("REGdata" + n);
+    e.name = get("REGname" + n);
+    e.removeOnUninstall = get("REGoff" + n) == kTrue;
     if (e.root == 0 && e.type != "file") continue;
     out.push_back(std::move(e));
   }
