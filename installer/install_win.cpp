@@ -1,5 +1,6 @@
 // Install steps 1-11 of the engine.
 #include <cstdlib>
+#include <set>
 
 #include "base/md5.h"
 #include "base/text.h"
@@ -7,6 +8,7 @@
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
+#include "installer/previous_install.h"
 #include "installer/program_rules.h"
 #include "installer/setup_engine_win.h"
 #include "installer/taskbar_win.h"
@@ -420,6 +422,14 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   const bool exeExisted = FileExists(W(uninstExe)), datExisted = FileExists(W(uninstDat));
   if (!exeExisted) installedFiles_.push_back(uninstExe);
   if (!datExisted) installedFiles_.push_back(uninstDat);
+  // Installing again into the same folder: the files found in place are the earlier install's,
+  // and its uninstaller's list says which; without them the new one would remove nothing.
+  if (datExisted) {
+    std::set<std::string> listed;
+    for (const std::string& f : installedFiles_) listed.insert(Lower(f));
+    for (const std::string& file : PreviouslyInstalledFiles(ReadWholeFile(W(uninstDat)).value_or(""), path))
+      if (listed.insert(Lower(file)).second) installedFiles_.push_back(file);
+  }
   for (const std::string& f : installedFiles_) files += f + "\r\n";
   std::string iniBlock = Gbk(ini);
   const auto record = [](std::string& data, const std::string& name, const std::string& value) {
