@@ -148,12 +148,14 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   }
   TraceMark("shortcuts and registry");
   // Step 8: also after a failed extraction, so that what was written can be removed again.
-  if (config_.Setting("是否生成卸载程序") == "1") WriteUninstaller(path, choices, removeLists, registryRemovals);
+  const bool uninstallerWritten = config_.Setting("是否生成卸载程序") != "1" ||
+                                  WriteUninstaller(path, choices, removeLists, registryRemovals);
   TraceMark("uninstaller");
-  if (!extracted) {
+  if (!extracted || !uninstallerWritten) {
     taskbar_.reset();
     Log("安装失败");
-    Message("安装文件解压失败，安装未完成。", caption);
+    // Without its uninstaller the product could not be removed again: not a finished install.
+    Message(extracted ? "卸载程序无法写入，安装未完成。" : "安装文件解压失败，安装未完成。", caption);
     return InstallOutcome::kFailed;
   }
   // Steps 9-10.
@@ -386,7 +388,10 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   TraceMark("uninstall key");
   // uninst.dat: the bare engine, through the UPX tool on a private copy.
   std::string engine = package_ ? ReadSpan(*package_, 0, bareEngineSize_).value_or("") : "";
-  if (engine.empty()) return false;
+  if (engine.empty()) {
+    Log("创建卸载程序失败: " + path);
+    return false;
+  }
   // The tool only has work when the engine image was packed with UPX (its sections are then
   // named UPX0 and UPX1); an unpacked image is left as it is without starting a process.
   const std::string head = engine.substr(0, 4096);
@@ -450,6 +455,7 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   bool ok = WriteFileReplacing(W(uninstDat), engine);
   const std::string launcher = ResourceBytes(resources_.module, L"UNINST_DAT", MAKEINTRESOURCEW(100));
   ok &= !launcher.empty() && WriteFileReplacing(W(uninstExe), launcher);
+  if (!ok) Log("创建卸载程序失败: " + path);
   return ok;
 }
 

@@ -221,6 +221,24 @@ TEST_F(InstallerE2E, FailedExtractionIsReportedNotClaimedAsSuccess) {
   CleanUp(path);
 }
 
+TEST_F(InstallerE2E, UninstallerThatCannotBeWrittenFailsTheInstall) {
+  // A folder where uninst.dat belongs: the product could never be removed, so the install must
+  // not end as a success.
+  const std::wstring path = L"C:\\卸载程序 失败";
+  CleanUp(path);
+  ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((path + L"\\uninst.dat").c_str(), nullptr));
+  RecordingUi ui;
+  SetupEngine engine(ui, resources);
+  ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend -path=\"" + path + L"\""),
+            SetupEngine::StartResult::kInstaller);
+  EXPECT_EQ(engine.Install(PageChoices{}), InstallOutcome::kFailed);
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.finishShown, 0);
+  RemoveDirectoryW((path + L"\\uninst.dat").c_str());
+  CleanUp(path);
+}
+
 TEST_F(InstallerE2E, InstallPasswordIsChecked) {
   const std::wstring path = L"C:\\密码 测试";
   CleanUp(path);
