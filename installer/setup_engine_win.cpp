@@ -217,10 +217,13 @@ bool SetupEngine::PrepareVolumes() {
   if (!listText.empty()) {
     names = SplitList(listText, "+");
   } else {
+    // Looked for one by one: a count far beyond the volumes there are stops at the first missing
+    // one (named below) instead of listing them all.
     for (int i = 1; i <= count; ++i) {
-      char ext[8];
+      char ext[16];
       std::snprintf(ext, sizeof ext, ".%03d", i);
       names.push_back(config_.Setting("傻子软件名称") + ext);
+      if (!FileExists(ownFolder_ + L"\\" + W(names.back()))) break;
     }
   }
   bool numbered = true;
