@@ -297,6 +297,10 @@ std::string CheckInstallPath(std::string_view p) {
     if (std::string_view("\"<>|*?%^&").find(char(c)) != std::string_view::npos) return "forbidden character";
   }
   if (p.substr(2).find(':') != std::string_view::npos) return "forbidden character";
+  // The uninstaller keeps its file and registry lists as keyed records that hold this path; a
+  // record's terminator inside it would cut the list short and leave the product in place.
+  for (std::string_view end : {"卸载路径end", "卸载注册表end"})
+    if (p.find(end) != std::string_view::npos) return "holds a record terminator";
   for (const std::string& part : SplitList(p.substr(3), "\\")) {
     if (part == "." || part == "..") return "relative part";
     if (!part.empty() && (part.back() == ' ' || part.back() == '.')) return "name ends in a blank or dot";

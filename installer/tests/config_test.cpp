@@ -113,6 +113,10 @@ TEST(InstallPath, ValidationTable) {
       {"C:\\a\nb", false, nullptr},
       {"C:\\a\\..\\b", false, nullptr},
       {"C:\\a:b", false, nullptr},
+      // The uninstaller's lists are keyed records holding the path: it must not end them early.
+      {"C:\\卸载路径end", false, nullptr},
+      {"C:\\软件\\卸载注册表end\\x", false, nullptr},
+      {"C:\\卸载路径 end", true, nullptr},
   };
   for (const auto& c : cases) {
     const std::string n = NormalizeInstallPath(c.in);
