@@ -310,14 +310,18 @@ void Build(const Options& o) {
   installer::DamageSignature(config);
 
   const fs::path tmpOut = fs::path(o.out + ".part");
-  {
-    std::ofstream out(tmpOut, std::ios::binary | std::ios::trunc);
-    const auto put = [&](std::string_view s) { out.write(s.data(), std::streamsize(s.size())); };
-    put(engine);
-    put(installer::EncodeBlock(installer::Marker::kModeStart, installer::Marker::kModeEnd, installer::kModeInstaller));
-    put(installer::EncodeBlock(installer::Marker::kPayloadStart, installer::Marker::kPayloadEnd, ReadFile(payload7z)));
-    put(installer::EncodeBlock(installer::Marker::kConfigStart, installer::Marker::kConfigEnd, config));
-    if (!out) throw Failure{"cannot write " + tmpOut.string()};
+  std::ofstream out(tmpOut, std::ios::binary | std::ios::trunc);
+  const auto put = [&](std::string_view s) { out.write(s.data(), std::streamsize(s.size())); };
+  put(engine);
+  put(installer::EncodeBlock(installer::Marker::kModeStart, installer::Marker::kModeEnd, installer::kModeInstaller));
+  put(installer::EncodeBlock(installer::Marker::kPayloadStart, installer::Marker::kPayloadEnd, ReadFile(payload7z)));
+  put(installer::EncodeBlock(installer::Marker::kConfigStart, installer::Marker::kConfigEnd, config));
+  // Closed before the check: the last bytes leave the stream's buffer only then.
+  out.close();
+  if (!out) {
+    std::error_code ec;
+    fs::remove(tmpOut, ec);
+    throw Failure{"cannot write " + tmpOut.string()};
   }
   fs::rename(tmpOut, o.out);
 }

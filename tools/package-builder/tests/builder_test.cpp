@@ -2,6 +2,8 @@
 // the engine could not read back is refused with a message.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,6 +90,26 @@ TEST_F(Builder, PackageReadsBackWithTheFormatCode) {
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[1].data, "%InstallPath%");
   EXPECT_EQ(table[2].type, "REG_DWORD");
+}
+
+TEST_F(Builder, AShortWriteOfThePackageIsAnError) {
+  // A disk that fills up just before the end: the package's last bytes sit in the stream's buffer
+  // until it is closed, and that failure must not end as a finished package.
+  ASSERT_EQ(builder::BuildPackage(options), "");
+  const auto size = fs::file_size(options.out);
+  fs::remove(options.out);
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+  struct rlimit limited = old;
+  limited.rlim_cur = rlim_t(size - 16);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::string error = builder::BuildPackage(options);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(options.out));
+  EXPECT_FALSE(fs::exists(options.out + ".part"));  // nothing half-written left behind
 }
 
 TEST_F(Builder, RefusesWhatTheEngineCouldNotReadBack) {
