@@ -280,6 +280,34 @@ TEST_F(InstallerE2E, TestModeShowsTheFinishPageAndInstallsNothing) {
   EXPECT_TRUE(FileExists(DataDir() + L"\\testmode\\data.ini"));  // its own folder is never deleted
 }
 
+TEST_F(InstallerE2E, PathLikeProductNamesAreRefusedAtStart) {
+  // The product name names the start menu folder, the Uninstall key and the uninstaller's icon
+  // in the private folder: a name that is a path would reach outside them.
+  const std::wstring source = DataDir() + L"\\testmode", copy = TempFolder() + L"yy-product-name-test";
+  for (const char* name : {"..\\..\\..\\出去", "a/b", "", "鹬鹬:商家版"}) {
+    RemoveTree(copy);
+    ASSERT_TRUE(CreateDirectoryW(copy.c_str(), nullptr));
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((source + L"\\*").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        CopyFileW((source + L"\\" + fd.cFileName).c_str(), (copy + L"\\" + fd.cFileName).c_str(), FALSE);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::string data = yy::GbkToUtf8Lossy(ReadWholeFile(copy + L"\\data.ini").value_or(""));
+    const size_t at = data.find("傻子软件名称=");
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at, data.find('\r', at) - at, std::string("傻子软件名称=") + name);
+    ASSERT_TRUE(WriteFileReplacing(copy + L"\\data.ini", yy::Utf8ToGbkLossy(data)));
+    RecordingUi ui;
+    SetupEngine engine(ui, resources);
+    EXPECT_EQ(engine.StartUp(copy + L"\\setup.exe", L"test"), SetupEngine::StartResult::kFailed) << name;
+    EXPECT_EQ(ui.messages.size(), 1u) << name;
+  }
+  RemoveTree(copy);
+}
+
 TEST_F(InstallerE2E, PluginGetsItsParametersAndNotificationsAndCanVeto) {
   const std::wstring log = L"C:\\yy-plugin-log.txt", path = L"C:\\插件 测试";
   DeleteFileW(log.c_str());
