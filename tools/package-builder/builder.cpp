@@ -15,6 +15,7 @@
 #include "installer/config.h"
 #include "installer/config_codec.h"
 #include "installer/package_format.h"
+#include "installer/uninstall_rules.h"
 
 namespace builder {
 namespace fs = std::filesystem;
@@ -253,6 +254,8 @@ void Build(const Options& o) {
     if (!data.Has(installer::kSetupSection, key)) throw Failure{std::string("data.ini lacks the key ") + key};
   const std::string name = data.Get(installer::kSetupSection, "傻子软件名称");
   if (name.empty()) throw Failure{"data.ini: 傻子软件名称 is empty"};
+  if (!installer::SafeProductName(name))
+    throw Failure{"data.ini: 傻子软件名称 must be a plain file name (it names folders and a registry key)"};
   if (!data.Get(installer::kSetupSection, "安装密码").empty())
     throw Failure{"data.ini: leave 安装密码 empty and give --install-password (the payload is locked with it)"};
 

@@ -141,6 +141,14 @@ TEST_F(Builder, RefusesWhatTheEngineCouldNotReadBack) {
          Write(dir / "engine.exe", "E" + installer::EncodeBlock(installer::Marker::kModeStart, installer::Marker::kModeEnd, "sha-1"));
        },
        "already carries blocks"},
+      {"product name that is a path",
+       [&] {
+         std::string d = Read(dir / "product/data.ini");
+         const size_t at = d.find("傻子软件名称=");
+         d.replace(at, d.find('\n', at) - at, "傻子软件名称=..\\..\\出去");
+         Write(dir / "product/data.ini", d);
+       },
+       "file name"},
       {"text GBK cannot hold", [&] { Write(dir / "product/licence.txt", "emoji 😀"); }, "GBK"},
   };
   for (const Case& c : cases) {
