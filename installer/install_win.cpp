@@ -427,12 +427,13 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   const bool exeExisted = FileExists(W(uninstExe)), datExisted = FileExists(W(uninstDat));
   if (!exeExisted) installedFiles_.push_back(uninstExe);
   if (!datExisted) installedFiles_.push_back(uninstDat);
-  // Installing again into the same folder: the files found in place are the earlier install's,
-  // and its uninstaller's list says which; without them the new one would remove nothing.
+  // Installing the product again into the same folder: the files found in place are the earlier
+  // install's, and its uninstaller's list says which; without them the new one would remove
+  // nothing.
   if (datExisted) {
     std::set<std::string> listed;
     for (const std::string& f : installedFiles_) listed.insert(Lower(f));
-    for (const std::string& file : PreviouslyInstalledFiles(ReadWholeFile(W(uninstDat)).value_or(""), path))
+    for (const std::string& file : PreviouslyInstalledFiles(ReadWholeFile(W(uninstDat)).value_or(""), path, product))
       if (listed.insert(Lower(file)).second) installedFiles_.push_back(file);
   }
   for (const std::string& f : installedFiles_) files += f + "\r\n";

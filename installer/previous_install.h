@@ -9,7 +9,9 @@
 namespace installer {
 
 // The files that the uninstaller image uninstDat (its bytes) lists for removal, as UTF-8 full
-// paths lying inside installPath. Empty unless the image is an uninstaller of that very folder.
-std::vector<std::string> PreviouslyInstalledFiles(std::string_view uninstDat, std::string_view installPath);
+// paths lying inside installPath. Empty unless the image is an uninstaller of the same product
+// (name compared exactly) for that very folder.
+std::vector<std::string> PreviouslyInstalledFiles(std::string_view uninstDat, std::string_view installPath,
+                                                  std::string_view productName);
 
 }  // namespace installer

@@ -17,23 +17,27 @@ std::string UninstallerImage(const std::string& folder, const std::string& files
          EncodeBlock(Marker::kModeStart, Marker::kModeEnd, kModeUninstaller);
 }
 
+constexpr const char* kName = "鹬鹬-商家版";
+
 TEST(PreviousInstall, FilesOfTheSameFolderAreCarriedOn) {
   const std::string files =
       "C:\\鹬鹬 商家\\bin\\a.exe\r\nC:\\鹬鹬 商家\\uninst.dat\r\nC:\\Windows\\evil.dll\r\nC:\\鹬鹬 商家\\..\\x\r\n";
   const std::string image = UninstallerImage("C:\\鹬鹬 商家", files);
   // Only what lies inside the folder; the folder's letters compared without case.
   const std::vector<std::string> expected = {"C:\\鹬鹬 商家\\bin\\a.exe", "C:\\鹬鹬 商家\\uninst.dat"};
-  EXPECT_EQ(PreviouslyInstalledFiles(image, "C:\\鹬鹬 商家"), expected);
-  EXPECT_EQ(PreviouslyInstalledFiles(image, "c:\\鹬鹬 商家\\"), expected);
+  EXPECT_EQ(PreviouslyInstalledFiles(image, "C:\\鹬鹬 商家", kName), expected);
+  EXPECT_EQ(PreviouslyInstalledFiles(image, "c:\\鹬鹬 商家\\", kName), expected);
 }
 
 TEST(PreviousInstall, AnythingElseCarriesNothing) {
   const std::string image = UninstallerImage("C:\\鹬鹬 商家", "C:\\鹬鹬 商家\\bin\\a.exe\r\n");
-  EXPECT_TRUE(PreviouslyInstalledFiles(image, "C:\\其他").empty());         // written for another folder
-  EXPECT_TRUE(PreviouslyInstalledFiles(image, "C:\\鹬鹬 商家\\bin").empty());  // nor a folder inside it
-  EXPECT_TRUE(PreviouslyInstalledFiles("", "C:\\鹬鹬 商家").empty());
-  EXPECT_TRUE(PreviouslyInstalledFiles(image.substr(0, image.size() / 2), "C:\\鹬鹬 商家").empty());  // cut short
-  EXPECT_TRUE(PreviouslyInstalledFiles(UninstallerImage("", "C:\\鹬鹬 商家\\a\r\n"), "C:\\鹬鹬 商家").empty());
+  EXPECT_TRUE(PreviouslyInstalledFiles(image, "C:\\其他", kName).empty());         // written for another folder
+  EXPECT_TRUE(PreviouslyInstalledFiles(image, "C:\\鹬鹬 商家\\bin", kName).empty());  // nor a folder inside it
+  EXPECT_TRUE(PreviouslyInstalledFiles(image, "C:\\鹬鹬 商家", "其他软件").empty());  // another product's
+  EXPECT_TRUE(PreviouslyInstalledFiles(image, "C:\\鹬鹬 商家", "").empty());
+  EXPECT_TRUE(PreviouslyInstalledFiles("", "C:\\鹬鹬 商家", kName).empty());
+  EXPECT_TRUE(PreviouslyInstalledFiles(image.substr(0, image.size() / 2), "C:\\鹬鹬 商家", kName).empty());  // cut short
+  EXPECT_TRUE(PreviouslyInstalledFiles(UninstallerImage("", "C:\\鹬鹬 商家\\a\r\n"), "C:\\鹬鹬 商家", kName).empty());
 }
 
 }  // namespace
