@@ -239,6 +239,26 @@ TEST_F(InstallerE2E, UninstallerThatCannotBeWrittenFailsTheInstall) {
   CleanUp(path);
 }
 
+TEST_F(InstallerE2E, CommandLinePathWinsAndItsLevelsAreCreated) {
+  // The path box says one folder, the command line another, three levels below the drive root
+  // and none of them there yet: the command line's is created level by level and used.
+  const std::wstring top = L"C:\\命令行 路径", path = top + L"\\第二层\\第三层", typed = L"C:\\向导 路径";
+  CleanUp(top);
+  CleanUp(typed);
+  RecordingUi ui;
+  SetupEngine engine(ui, resources);
+  ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend \"-path=" + path + L"\""),
+            SetupEngine::StartResult::kInstaller);
+  PageChoices choices;
+  choices.installPath = U(typed);
+  EXPECT_EQ(engine.Install(choices), InstallOutcome::kInstalled);
+  EXPECT_TRUE(FileExists(path + L"\\bin\\鹬鹬-商家版.exe"));
+  EXPECT_TRUE(FileExists(path + L"\\uninst.exe"));
+  EXPECT_FALSE(FolderExists(typed));
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation")), U(path));
+  CleanUp(top);
+}
+
 TEST_F(InstallerE2E, InstallPasswordIsChecked) {
   const std::wstring path = L"C:\\密码 测试";
   CleanUp(path);
