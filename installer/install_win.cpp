@@ -137,8 +137,6 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   TraceMark("before extraction");
   // Step 4.
   const bool extracted = Extract(path, payloadPassword, include, exclude);
-  // Step 5.
-  if (!payloadFile_.empty() && payloadFile_.rfind(private_->path(), 0) == 0) DeleteFileW(payloadFile_.c_str());
   TraceMark("extracted");
   std::vector<std::string> removeLists;
   std::string registryRemovals;
@@ -158,6 +156,9 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
     Message(extracted ? "卸载程序无法写入，安装未完成。" : "安装文件解压失败，安装未完成。", caption);
     return InstallOutcome::kFailed;
   }
+  // Step 5, once the install has succeeded: after a failure the wizard offers the folder page
+  // again, and another try needs the staged payload (the private folder goes at the end anyway).
+  if (!payloadFile_.empty() && payloadFile_.rfind(private_->path(), 0) == 0) DeleteFileW(payloadFile_.c_str());
   // Steps 9-10.
   RunProgramList("解压后运行的参数", path, true);
   for (size_t i = 0; i < config_.components.size(); ++i) {

@@ -239,6 +239,29 @@ TEST_F(InstallerE2E, UninstallerThatCannotBeWrittenFailsTheInstall) {
   CleanUp(path);
 }
 
+TEST_F(InstallerE2E, AFailedInstallCanBeRetriedInAnotherFolder) {
+  // The wizard goes back to the folder page after a failure: the next folder must still get the
+  // payload (a locked uninstaller place fails the first try after extraction).
+  const std::wstring first = L"C:\\第一次 失败", second = L"C:\\第二次 成功";
+  CleanUp(first);
+  CleanUp(second);
+  ASSERT_TRUE(CreateDirectoryW(first.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((first + L"\\uninst.dat").c_str(), nullptr));
+  RecordingUi ui;
+  SetupEngine engine(ui, resources);
+  ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend"), SetupEngine::StartResult::kInstaller);
+  PageChoices choices;
+  choices.installPath = U(first);
+  EXPECT_EQ(engine.Install(choices), InstallOutcome::kFailed);
+  choices.installPath = U(second);
+  EXPECT_EQ(engine.Install(choices), InstallOutcome::kInstalled);
+  EXPECT_TRUE(FileExists(second + L"\\bin\\鹬鹬-商家版.exe"));
+  EXPECT_TRUE(FileExists(second + L"\\uninst.dat"));
+  RemoveDirectoryW((first + L"\\uninst.dat").c_str());
+  CleanUp(first);
+  CleanUp(second);
+}
+
 TEST_F(InstallerE2E, CommandLinePathWinsAndItsLevelsAreCreated) {
   // The path box says one folder, the command line another, three levels below the drive root
   // and none of them there yet: the command line's is created level by level and used.
