@@ -93,8 +93,9 @@ TEST_F(Builder, PackageReadsBackWithTheFormatCode) {
 }
 
 TEST_F(Builder, AShortWriteOfThePackageIsAnError) {
-  // A disk that fills up just before the end: the package's last bytes sit in the stream's buffer
-  // until it is closed, and that failure must not end as a finished package.
+  // A disk that fills up near the end (the last bytes may still sit in the stream's buffer until
+  // it is closed): no finished package, nothing half-written. The package's size varies by some
+  // bytes from build to build (the archives' random salts), hence the margin.
   ASSERT_EQ(builder::BuildPackage(options), "");
   const auto size = fs::file_size(options.out);
   fs::remove(options.out);
@@ -102,7 +103,7 @@ TEST_F(Builder, AShortWriteOfThePackageIsAnError) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
   struct rlimit limited = old;
-  limited.rlim_cur = rlim_t(size - 16);
+  limited.rlim_cur = rlim_t(size - 1024);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   const std::string error = builder::BuildPackage(options);
   setrlimit(RLIMIT_FSIZE, &old);
