@@ -149,10 +149,15 @@ void MakeArchive(const Options& o, const fs::path& folder, const fs::path& archi
   if (rc != 0) throw Failure{o.sevenZip + " failed (exit code " + std::to_string(rc) + ") archiving " + folder.string()};
 }
 
+// The payload's size in bytes. Every name must have a GBK form: the engine's progress reports
+// and the uninstaller's file list are GBK, and a name without one could not be removed again.
 uint64_t TreeSize(const fs::path& folder) {
   uint64_t total = 0;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().lexically_relative(folder).string();
+    Gbk(name, "the payload file name \"" + name + "\"");
     if (e.is_regular_file()) total += e.file_size();
+  }
   return total;
 }
 

@@ -150,6 +150,8 @@ TEST_F(Builder, RefusesWhatTheEngineCouldNotReadBack) {
          Write(dir / "product/data.ini", d);
        },
        "file name"},
+      {"payload file name GBK cannot hold",
+       [&] { Write(dir / "payload/bin/表情😀.txt", "x"); }, "payload file name"},
       {"text GBK cannot hold", [&] { Write(dir / "product/licence.txt", "emoji 😀"); }, "GBK"},
   };
   for (const Case& c : cases) {
