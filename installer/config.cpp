@@ -162,24 +162,26 @@ CommandLineChoice ParseSetupArguments(const std::vector<std::string>& args, cons
 // --- variables ---
 
 std::string Substitute(std::string_view text, const Variables& vars) {
+  // Each variable's next occurrence is remembered and looked for again only once passed, so a
+  // text is searched about once per variable however many replacements it takes.
+  std::vector<size_t> next(vars.size());
+  for (size_t i = 0; i < vars.size(); ++i)
+    next[i] = vars[i].first.empty() ? std::string_view::npos : text.find(vars[i].first);
   std::string out;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t bestAt = std::string_view::npos;
-    const std::pair<std::string, std::string>* best = nullptr;
-    for (const auto& v : vars) {
-      if (v.first.empty()) continue;
-      const size_t at = text.find(v.first, pos);
-      if (at == std::string_view::npos) continue;
-      if (at < bestAt || (at == bestAt && v.first.size() > best->first.size())) {
-        bestAt = at;
-        best = &v;
-      }
+    size_t best = vars.size();
+    for (size_t i = 0; i < vars.size(); ++i) {
+      if (next[i] != std::string_view::npos && next[i] < pos) next[i] = text.find(vars[i].first, pos);
+      if (next[i] == std::string_view::npos) continue;
+      if (best == vars.size() || next[i] < next[best] ||
+          (next[i] == next[best] && vars[i].first.size() > vars[best].first.size()))
+        best = i;
     }
-    if (!best) break;
-    out.append(text.substr(pos, bestAt - pos));
-    out += best->second;
-    pos = bestAt + best->first.size();
+    if (best == vars.size()) break;
+    out.append(text.substr(pos, next[best] - pos));
+    out += vars[best].second;
+    pos = next[best] + vars[best].first.size();
   }
   if (pos < text.size()) out.append(text.substr(pos));
   return out;
@@ -295,6 +297,10 @@ std::string CheckInstallPath(std::string_view p) {
     if (std::string_view("\"<>|*?%^&").find(char(c)) != std::string_view::npos) return "forbidden character";
   }
   if (p.substr(2).find(':') != std::string_view::npos) return "forbidden character";
+  // The uninstaller keeps its file and registry lists as keyed records that hold this path; a
+  // record's terminator inside it would cut the list short and leave the product in place.
+  for (std::string_view end : {"卸载路径end", "卸载注册表end"})
+    if (p.find(end) != std::string_view::npos) return "holds a record terminator";
   for (const std::string& part : SplitList(p.substr(3), "\\")) {
     if (part == "." || part == "..") return "relative part";
     if (!part.empty() && (part.back() == ' ' || part.back() == '.')) return "name ends in a blank or dot";
@@ -349,17 +355,39 @@ int RegistryRoot(std::string_view path, std::string* rest) {
 }
 
 std::vector<RegistryEntry> ParseRegistryTable(std::string_view records) {
+  const auto table = ReadRecords(records);
+  const auto get = [&table](const std::string& name) {
+    const auto it = table.find(name);
+    return it == table.end() ? std::string() : it->second;
+  };
   std::vector<RegistryEntry> out;
-  const int count = std::atoi(FindRecord(records, "num").value_or("0").c_str());
+  const int count = std::atoi(get("num").c_str());
   for (int i = 1; i <= count && i <= 10000; ++i) {
     const std::string n = std::to_string(i);
     RegistryEntry e;
-    e.fullPath = FindRecord(records, "REGpath" + n).value_or("");
+    e.fullPath = get("REGpath" + n);
     e.root = RegistryRoot(e.fullPath, &e.path);
-    e.type = FindRecord(records, "REGtype" + n).value_or("");
-    e.data = FindRecord(records, "REGdata" + n).value_or("");
-    e.name = FindRecord(records, "REGname" + n).value_or("");
-    e.removeOnUninstall = FindRecord(records, "REGoff" + n).value_or("") == kTrue;
+    e.type = get("REGtype" + n);
+    e.data = get("REGdata" + n);
+    e.name = get("REGname" + n);
+    e.removeOnUninstall = get("REGoff" + n) == kTrue;
+    if (e.root == 0 && e.type != "file") continue;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<RegistryEntry> RegistryEntriesFor(std::string_view records, std::string_view installPath) {
+  const std::string doubled = ReplaceAll(std::string(installPath), "\\", "\\\\");
+  const auto put = [&](std::string text) {
+    return ReplaceAll(ReplaceAll(std::move(text), "SXG(%InstallPath%)", doubled), "%InstallPath%", installPath);
+  };
+  std::vector<RegistryEntry> out;
+  for (RegistryEntry& e : ParseRegistryTable(records)) {
+    e.fullPath = put(e.fullPath);
+    e.root = RegistryRoot(e.fullPath, &e.path);
+    e.data = put(e.data);
+    e.name = put(e.name);
     if (e.root == 0 && e.type != "file") continue;
     out.push_back(std::move(e));
   }

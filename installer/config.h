@@ -117,6 +117,9 @@ struct RegistryEntry {
   bool removeOnUninstall = false;
 };
 std::vector<RegistryEntry> ParseRegistryTable(std::string_view records);
+// The table with the install path put into each entry's texts once the records are read
+// ("SXG(%InstallPath%)" with doubled backslashes), so no path can change the records' bounds.
+std::vector<RegistryEntry> RegistryEntriesFor(std::string_view records, std::string_view installPath);
 // 1..5 for the five root key names at the start of path, 0 otherwise; *rest gets the key path.
 int RegistryRoot(std::string_view path, std::string* rest);
 

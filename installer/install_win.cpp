@@ -1,5 +1,6 @@
 // Install steps 1-11 of the engine.
 #include <cstdlib>
+#include <set>
 
 #include "base/md5.h"
 #include "base/text.h"
@@ -7,6 +8,7 @@
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/plugins_win.h"
+#include "installer/previous_install.h"
 #include "installer/program_rules.h"
 #include "installer/setup_engine_win.h"
 #include "installer/taskbar_win.h"
@@ -135,8 +137,6 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   TraceMark("before extraction");
   // Step 4.
   const bool extracted = Extract(path, payloadPassword, include, exclude);
-  // Step 5.
-  if (!payloadFile_.empty() && payloadFile_.rfind(private_->path(), 0) == 0) DeleteFileW(payloadFile_.c_str());
   TraceMark("extracted");
   std::vector<std::string> removeLists;
   std::string registryRemovals;
@@ -146,14 +146,19 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   }
   TraceMark("shortcuts and registry");
   // Step 8: also after a failed extraction, so that what was written can be removed again.
-  if (config_.Setting("是否生成卸载程序") == "1") WriteUninstaller(path, choices, removeLists, registryRemovals);
+  const bool uninstallerWritten = config_.Setting("是否生成卸载程序") != "1" ||
+                                  WriteUninstaller(path, choices, removeLists, registryRemovals);
   TraceMark("uninstaller");
-  if (!extracted) {
+  if (!extracted || !uninstallerWritten) {
     taskbar_.reset();
     Log("安装失败");
-    Message("安装文件解压失败，安装未完成。", caption);
+    // Without its uninstaller the product could not be removed again: not a finished install.
+    Message(extracted ? "卸载程序无法写入，安装未完成。" : "安装文件解压失败，安装未完成。", caption);
     return InstallOutcome::kFailed;
   }
+  // Step 5, once the install has succeeded: after a failure the wizard offers the folder page
+  // again, and another try needs the staged payload (the private folder goes at the end anyway).
+  if (!payloadFile_.empty() && payloadFile_.rfind(private_->path(), 0) == 0) DeleteFileW(payloadFile_.c_str());
   // Steps 9-10.
   RunProgramList("解压后运行的参数", path, true);
   for (size_t i = 0; i < config_.components.size(); ++i) {
@@ -323,10 +328,8 @@ void SetupEngine::MakeShortcuts(const std::string& path, const PageChoices& choi
 }
 
 std::string SetupEngine::WriteRegistry(const std::string& path) {
-  std::string records = ReplaceAll(config_.registryRecords, "SXG(%InstallPath%)", ReplaceAll(path, "\\", "\\\\"));
-  records = ReplaceAll(records, "%InstallPath%", path);
   std::string removals;
-  for (const RegistryEntry& e : ParseRegistryTable(records)) {
+  for (const RegistryEntry& e : RegistryEntriesFor(config_.registryRecords, path)) {
     if (!WriteRegistryEntry(e, *private_, [this] { ui_.PumpMessages(); })) {
       Log("注册表写入失败: " + e.fullPath);
       continue;
@@ -386,7 +389,10 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   TraceMark("uninstall key");
   // uninst.dat: the bare engine, through the UPX tool on a private copy.
   std::string engine = package_ ? ReadSpan(*package_, 0, bareEngineSize_).value_or("") : "";
-  if (engine.empty()) return false;
+  if (engine.empty()) {
+    Log("创建卸载程序失败: " + path);
+    return false;
+  }
   // The tool only has work when the engine image was packed with UPX (its sections are then
   // named UPX0 and UPX1); an unpacked image is left as it is without starting a process.
   const std::string head = engine.substr(0, 4096);
@@ -422,6 +428,15 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   const bool exeExisted = FileExists(W(uninstExe)), datExisted = FileExists(W(uninstDat));
   if (!exeExisted) installedFiles_.push_back(uninstExe);
   if (!datExisted) installedFiles_.push_back(uninstDat);
+  // Installing the product again into the same folder: the files found in place are the earlier
+  // install's, and its uninstaller's list says which; without them the new one would remove
+  // nothing.
+  if (datExisted) {
+    std::set<std::string> listed;
+    for (const std::string& f : installedFiles_) listed.insert(Lower(f));
+    for (const std::string& file : PreviouslyInstalledFiles(ReadWholeFile(W(uninstDat)).value_or(""), path, product))
+      if (listed.insert(Lower(file)).second) installedFiles_.push_back(file);
+  }
   for (const std::string& f : installedFiles_) files += f + "\r\n";
   std::string iniBlock = Gbk(ini);
   const auto record = [](std::string& data, const std::string& name, const std::string& value) {
@@ -442,6 +457,7 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   bool ok = WriteFileReplacing(W(uninstDat), engine);
   const std::string launcher = ResourceBytes(resources_.module, L"UNINST_DAT", MAKEINTRESOURCEW(100));
   ok &= !launcher.empty() && WriteFileReplacing(W(uninstExe), launcher);
+  if (!ok) Log("创建卸载程序失败: " + path);
   return ok;
 }
 

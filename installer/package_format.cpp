@@ -201,36 +201,56 @@ void DamageSignature(std::string& archive) {
 
 // --- keyed records ---
 
-std::optional<RecordSpan> FindRecordSpan(std::string_view data, std::string_view name) {
-  size_t pos = 0;
+namespace {
+
+// The record that starts at pos (or, when its name is empty, the next one), nullopt when no whole
+// record follows.
+std::optional<RecordSpan> NextRecord(std::string_view data, size_t pos) {
   while (pos < data.size()) {
     const size_t sep = data.find('\x01', pos);
     if (sep == std::string_view::npos) return std::nullopt;
     // A record's name starts at a record boundary or after a line break (the uninstaller's
-    // records follow INI text).
+    // records follow INI text). Only this record's own stretch is searched for the line break,
+    // so a table is walked once.
     size_t nameBegin = pos;
-    const size_t lineBreak = data.substr(0, sep).find_last_of('\n');
-    if (lineBreak != std::string_view::npos && lineBreak + 1 > nameBegin) nameBegin = lineBreak + 1;
-    const std::string_view recordName = data.substr(nameBegin, sep - nameBegin);
-    if (recordName.empty()) {
+    const size_t lineBreak = data.substr(pos, sep - pos).find_last_of('\n');
+    if (lineBreak != std::string_view::npos) nameBegin = pos + lineBreak + 1;
+    if (nameBegin == sep) {
       pos = sep + 1;
       continue;
     }
-    const std::string closing = std::string(recordName) + "end";
+    const std::string closing = std::string(data.substr(nameBegin, sep - nameBegin)) + "end";
     const size_t close = data.find(closing, sep + 1);
     if (close == std::string_view::npos) return std::nullopt;
-    if (recordName == name) return RecordSpan{nameBegin, sep + 1, close - sep - 1, close + closing.size()};
-    pos = close + closing.size();
+    return RecordSpan{nameBegin, sep + 1, close - sep - 1, close + closing.size()};
   }
   return std::nullopt;
+}
+
+std::string StoredValue(std::string_view value) {
+  return value == kEmptyValueFiller ? std::string() : std::string(value);
+}
+
+}  // namespace
+
+std::optional<RecordSpan> FindRecordSpan(std::string_view data, std::string_view name) {
+  for (auto span = NextRecord(data, 0); span; span = NextRecord(data, span->end))
+    if (data.substr(span->begin, span->value - 1 - span->begin) == name) return span;
+  return std::nullopt;
+}
+
+std::map<std::string, std::string, std::less<>> ReadRecords(std::string_view data) {
+  std::map<std::string, std::string, std::less<>> records;
+  for (auto span = NextRecord(data, 0); span; span = NextRecord(data, span->end))
+    records.emplace(std::string(data.substr(span->begin, span->value - 1 - span->begin)),
+                    StoredValue(data.substr(span->value, span->valueSize)));
+  return records;
 }
 
 std::optional<std::string> FindRecord(std::string_view data, std::string_view name) {
   const auto span = FindRecordSpan(data, name);
   if (!span) return std::nullopt;
-  const std::string_view value = data.substr(span->value, span->valueSize);
-  if (value == kEmptyValueFiller) return std::string();
-  return std::string(value);
+  return StoredValue(data.substr(span->value, span->valueSize));
 }
 
 void WriteRecord(std::string& data, std::string_view name, std::string_view value) {

@@ -10,6 +10,7 @@
 #include "installer/plugins_win.h"
 #include "installer/variables_win.h"
 #include "installer/taskbar_win.h"
+#include "installer/uninstall_rules.h"
 #include "installer/startup_trace_win.h"
 
 namespace installer {
@@ -111,7 +112,14 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
   }
   TraceMark("payload staged");
   // Step 8.
+  const std::string rawProductName = config_.Setting("傻子软件名称");
   SubstituteVariables();
+  // The product name names the start menu folder, the Uninstall key and files in the private
+  // folder: one that is a path (before or after substitution) would reach outside them.
+  if (!SafeProductName(rawProductName) || !SafeProductName(config_.Setting("傻子软件名称"))) {
+    Message("安装包的配置无效：软件名称不可用作文件名。", "运行失败");
+    return StartResult::kFailed;
+  }
   // Plug-ins of the installer phase are called once the wizard is being set up: the engine does
   // it here, so background installs get them too.
   // The settings stay raw in the configuration: the uninstaller substitutes its own values.
@@ -217,10 +225,13 @@ bool SetupEngine::PrepareVolumes() {
   if (!listText.empty()) {
     names = SplitList(listText, "+");
   } else {
+    // Looked for one by one: a count far beyond the volumes there are stops at the first missing
+    // one (named below) instead of listing them all.
     for (int i = 1; i <= count; ++i) {
-      char ext[8];
+      char ext[16];
       std::snprintf(ext, sizeof ext, ".%03d", i);
       names.push_back(config_.Setting("傻子软件名称") + ext);
+      if (!FileExists(ownFolder_ + L"\\" + W(names.back()))) break;
     }
   }
   bool numbered = true;

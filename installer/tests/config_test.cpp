@@ -44,6 +44,19 @@ TEST(Variables, OnePassInPositionOrder) {
   EXPECT_EQ(Substitute("a%Mine%", ReadUserVariables(ini)), "amine");
 }
 
+TEST(Variables, LargeTextsWithManyOccurrencesInOnePass) {
+  // 200,000 occurrences in a 2 MB text with thirty variables that never occur: each variable's
+  // next occurrence is found once, not looked for again at every replacement.
+  Variables vars = {{"%InstallPath%", "D"}};
+  for (int i = 0; i < 30; ++i) vars.emplace_back("%Absent" + std::to_string(i) + "%", "x");
+  std::string text, expected;
+  for (int i = 0; i < 200000; ++i) {
+    text += "%InstallPath%";
+    expected += "D";
+  }
+  EXPECT_EQ(Substitute(text, vars), expected);
+}
+
 TEST(Components, ParseAndInterpret) {
   const std::string text =
       "桌面快捷方式\r\n｛\r\nInstall(){\r\nsetdesktop()\r\n}\r\nUnzip(){\r\n}\r\nfinish(){\r\n}\r\ndescribe(){\r\n在桌面放一个图标\r\n}\r\n｝"
@@ -100,6 +113,10 @@ TEST(InstallPath, ValidationTable) {
       {"C:\\a\nb", false, nullptr},
       {"C:\\a\\..\\b", false, nullptr},
       {"C:\\a:b", false, nullptr},
+      // The uninstaller's lists are keyed records holding the path: it must not end them early.
+      {"C:\\卸载路径end", false, nullptr},
+      {"C:\\软件\\卸载注册表end\\x", false, nullptr},
+      {"C:\\卸载路径 end", true, nullptr},
   };
   for (const auto& c : cases) {
     const std::string n = NormalizeInstallPath(c.in);
@@ -172,6 +189,49 @@ TEST(Registry, TableAndRoots) {
   EXPECT_EQ(RegistryRoot("HKEY_CLASSES_ROOT\\.txt", nullptr), 1);
   EXPECT_EQ(RegistryRoot("HKEY_CURRENT_CONFIG\\a", nullptr), 2);
   EXPECT_EQ(RegistryRoot("HKEY_USERS\\a", nullptr), 5);
+}
+
+TEST(Registry, InstallPathGoesIntoValuesAfterTheTableIsRead) {
+  // The install path is the user's: a folder named like a record's terminator must not cut the
+  // table short or move values between records.
+  std::string db;
+  WriteRecord(db, "num", "2");
+  WriteRecord(db, "REGpath1", "HKEY_CURRENT_USER\\Software\\Y");
+  WriteRecord(db, "REGtype1", "REG_SZ");
+  WriteRecord(db, "REGname1", "Dir");
+  WriteRecord(db, "REGdata1", "%InstallPath%\\bin");
+  WriteRecord(db, "REGoff1", "真");
+  WriteRecord(db, "REGpath2", "HKEY_CURRENT_USER\\Software\\Y");
+  WriteRecord(db, "REGtype2", "file");
+  WriteRecord(db, "REGdata2", "\"Path\"=\"SXG(%InstallPath%)\"");
+  const std::string path = "C:\\REGdata1end\\REGtype2end";
+  const auto table = RegistryEntriesFor(db, path);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].data, path + "\\bin");
+  EXPECT_EQ(table[0].name, "Dir");
+  EXPECT_TRUE(table[0].removeOnUninstall);
+  EXPECT_EQ(table[1].type, "file");
+  EXPECT_EQ(table[1].data, "\"Path\"=\"C:\\\\REGdata1end\\\\REGtype2end\"");
+}
+
+TEST(Registry, LargeTableIsReadInOneWalk) {
+  // The largest table read (10,000 entries): every entry found without rereading the table.
+  std::string db;
+  const auto append = [&db](const std::string& name, const std::string& value) {
+    db += name + '\x01' + value + name + "end";
+  };
+  append("num", "10000");
+  for (int i = 1; i <= 10000; ++i) {
+    const std::string n = std::to_string(i);
+    append("REGpath" + n, "HKEY_CURRENT_USER\\Software\\Y" + n);
+    append("REGtype" + n, "REG_SZ");
+    append("REGname" + n, "v");
+    append("REGdata" + n, n);
+  }
+  const auto table = ParseRegistryTable(db);
+  ASSERT_EQ(table.size(), 10000u);
+  EXPECT_EQ(table.back().path, "Software\\Y10000");
+  EXPECT_EQ(table.back().data, "10000");
 }
 
 TEST(OsNames, Table) {

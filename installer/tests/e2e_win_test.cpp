@@ -221,6 +221,67 @@ TEST_F(InstallerE2E, FailedExtractionIsReportedNotClaimedAsSuccess) {
   CleanUp(path);
 }
 
+TEST_F(InstallerE2E, UninstallerThatCannotBeWrittenFailsTheInstall) {
+  // A folder where uninst.dat belongs: the product could never be removed, so the install must
+  // not end as a success.
+  const std::wstring path = L"C:\\卸载程序 失败";
+  CleanUp(path);
+  ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((path + L"\\uninst.dat").c_str(), nullptr));
+  RecordingUi ui;
+  SetupEngine engine(ui, resources);
+  ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend -path=\"" + path + L"\""),
+            SetupEngine::StartResult::kInstaller);
+  EXPECT_EQ(engine.Install(PageChoices{}), InstallOutcome::kFailed);
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.finishShown, 0);
+  RemoveDirectoryW((path + L"\\uninst.dat").c_str());
+  CleanUp(path);
+}
+
+TEST_F(InstallerE2E, AFailedInstallCanBeRetriedInAnotherFolder) {
+  // The wizard goes back to the folder page after a failure: the next folder must still get the
+  // payload (a locked uninstaller place fails the first try after extraction).
+  const std::wstring first = L"C:\\第一次 失败", second = L"C:\\第二次 成功";
+  CleanUp(first);
+  CleanUp(second);
+  ASSERT_TRUE(CreateDirectoryW(first.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((first + L"\\uninst.dat").c_str(), nullptr));
+  RecordingUi ui;
+  SetupEngine engine(ui, resources);
+  ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend"), SetupEngine::StartResult::kInstaller);
+  PageChoices choices;
+  choices.installPath = U(first);
+  EXPECT_EQ(engine.Install(choices), InstallOutcome::kFailed);
+  choices.installPath = U(second);
+  EXPECT_EQ(engine.Install(choices), InstallOutcome::kInstalled);
+  EXPECT_TRUE(FileExists(second + L"\\bin\\鹬鹬-商家版.exe"));
+  EXPECT_TRUE(FileExists(second + L"\\uninst.dat"));
+  RemoveDirectoryW((first + L"\\uninst.dat").c_str());
+  CleanUp(first);
+  CleanUp(second);
+}
+
+TEST_F(InstallerE2E, CommandLinePathWinsAndItsLevelsAreCreated) {
+  // The path box says one folder, the command line another, three levels below the drive root
+  // and none of them there yet: the command line's is created level by level and used.
+  const std::wstring top = L"C:\\命令行 路径", path = top + L"\\第二层\\第三层", typed = L"C:\\向导 路径";
+  CleanUp(top);
+  CleanUp(typed);
+  RecordingUi ui;
+  SetupEngine engine(ui, resources);
+  ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L"-hideend \"-path=" + path + L"\""),
+            SetupEngine::StartResult::kInstaller);
+  PageChoices choices;
+  choices.installPath = U(typed);
+  EXPECT_EQ(engine.Install(choices), InstallOutcome::kInstalled);
+  EXPECT_TRUE(FileExists(path + L"\\bin\\鹬鹬-商家版.exe"));
+  EXPECT_TRUE(FileExists(path + L"\\uninst.exe"));
+  EXPECT_FALSE(FolderExists(typed));
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation")), U(path));
+  CleanUp(top);
+}
+
 TEST_F(InstallerE2E, InstallPasswordIsChecked) {
   const std::wstring path = L"C:\\密码 测试";
   CleanUp(path);
@@ -260,6 +321,34 @@ TEST_F(InstallerE2E, TestModeShowsTheFinishPageAndInstallsNothing) {
   EXPECT_EQ(ui.finishShown, 1);
   EXPECT_FALSE(FolderExists(L"C:\\测试模式"));
   EXPECT_TRUE(FileExists(DataDir() + L"\\testmode\\data.ini"));  // its own folder is never deleted
+}
+
+TEST_F(InstallerE2E, PathLikeProductNamesAreRefusedAtStart) {
+  // The product name names the start menu folder, the Uninstall key and the uninstaller's icon
+  // in the private folder: a name that is a path would reach outside them.
+  const std::wstring source = DataDir() + L"\\testmode", copy = TempFolder() + L"yy-product-name-test";
+  for (const char* name : {"..\\..\\..\\出去", "a/b", "", "鹬鹬:商家版"}) {
+    RemoveTree(copy);
+    ASSERT_TRUE(CreateDirectoryW(copy.c_str(), nullptr));
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((source + L"\\*").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        CopyFileW((source + L"\\" + fd.cFileName).c_str(), (copy + L"\\" + fd.cFileName).c_str(), FALSE);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::string data = yy::GbkToUtf8Lossy(ReadWholeFile(copy + L"\\data.ini").value_or(""));
+    const size_t at = data.find("傻子软件名称=");
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at, data.find('\r', at) - at, std::string("傻子软件名称=") + name);
+    ASSERT_TRUE(WriteFileReplacing(copy + L"\\data.ini", yy::Utf8ToGbkLossy(data)));
+    RecordingUi ui;
+    SetupEngine engine(ui, resources);
+    EXPECT_EQ(engine.StartUp(copy + L"\\setup.exe", L"test"), SetupEngine::StartResult::kFailed) << name;
+    EXPECT_EQ(ui.messages.size(), 1u) << name;
+  }
+  RemoveTree(copy);
 }
 
 TEST_F(InstallerE2E, PluginGetsItsParametersAndNotificationsAndCanVeto) {

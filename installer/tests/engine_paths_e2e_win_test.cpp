@@ -95,13 +95,18 @@ TEST(EnginePaths, PayloadVolumes) {
 TEST(EnginePaths, AMissingVolumeIsNamedAndNothingIsInstalled) {
   const std::wstring path = L"C:\\缺卷 测试";
   CleanUp(path);
-  RecordingUi ui;
-  SetupEngine engine(ui, EngineResources{GetModuleHandleW(nullptr)});
+  // A listed volume missing, and a count of two thousand million numbered volumes of which two
+  // are there: the first missing one is named, without listing the rest.
+  for (const auto& [name, missing] : {std::pair{L"vol-missing", "卷二.bin"}, std::pair{L"vol-huge", "鹬鹬-商家版.003"}}) {
+    RecordingUi ui;
+    SetupEngine engine(ui, EngineResources{GetModuleHandleW(nullptr)});
+    const std::wstring folder = DataDir() + L"\\" + name;
+    EXPECT_EQ(engine.StartUp(folder + L"\\setup.exe", L"-path=\"" + path + L"\""), SetupEngine::StartResult::kFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "运行失败|缺少分卷文件:" + U(folder) + "\\" + missing);
+    EXPECT_FALSE(FolderExists(path));
+  }
   const std::wstring folder = DataDir() + L"\\vol-missing";
-  EXPECT_EQ(engine.StartUp(folder + L"\\setup.exe", L"-path=\"" + path + L"\""), SetupEngine::StartResult::kFailed);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0], "运行失败|缺少分卷文件:" + U(folder) + "\\卷二.bin");
-  EXPECT_FALSE(FolderExists(path));
   // The same package as a process, in background mode: a failure exit code, nothing installed.
   const auto rc = RunSetup(folder + L"\\setup.exe", L"-hp -hideend -path=\"" + path + L"\"");
   ASSERT_TRUE(rc);

@@ -134,6 +134,16 @@ TEST(Records, FindReplaceAppendAndSuffixNames) {
   EXPECT_EQ(FindRecord(data, "missing"), std::nullopt);
 }
 
+TEST(Records, LargeTablesWithoutLineBreaksAreReadInOnePass) {
+  // A record table of 150,000 records and no line break (a big SHAREG.db, a hostile block):
+  // looking up its last record and a missing one must walk it once, not once per record.
+  std::string data;
+  constexpr int kRecords = 150000;
+  for (int i = 0; i < kRecords; ++i) data.append("r").append(std::to_string(i)).append("\x01vvvvr").append(std::to_string(i)).append("end");
+  EXPECT_EQ(FindRecord(data, "r" + std::to_string(kRecords - 1)), "vvvv");
+  EXPECT_EQ(FindRecord(data, "missing"), std::nullopt);
+}
+
 TEST(Records, WritabilityRules) {
   EXPECT_TRUE(RecordWritable("num", "3"));
   EXPECT_FALSE(RecordWritable("num", "3numend"));

@@ -149,6 +149,8 @@ volume_package vol-join 3 '卷一.bin+卷二.bin+卷三.bin' '' 卷一.bin 卷�
 volume_package vol-numbered 2 '数据.7z.001+数据.7z.002' '' 数据.7z.001 数据.7z.002
 volume_package vol-default 2 '' 1 鹬鹬-商家版.001 鹬鹬-商家版.002
 cp -r "$out/vol-join" "$out/vol-missing" && rm "$out/vol-missing/卷二.bin"
+# A volume count far beyond the volumes there are: the third one is missing.
+volume_package vol-huge 2000000000 '' 1 鹬鹬-商家版.001 鹬鹬-商家版.002
 
 # Wine links the desktop to the Unix home folder: make it a folder of the prefix, so that the
 # tests' desktop shortcuts stay inside the prefix.

@@ -318,6 +318,22 @@ TEST_F(UninstallE2E, RoundTripTwiceLeavesOnlyForeignAndKeptItems) {
   CleanUp();
 }
 
+// A second install into the same folder (a repair or an update) finds its files already there:
+// the uninstaller it writes must still remove what the first one installed.
+TEST_F(UninstallE2E, InstallingAgainKeepsTheFilesOnTheUninstallList) {
+  Install();
+  const std::wstring pkg = Package();
+  const auto again = RunProcess(pkg, L"\"" + pkg + L"\" -hp -hideend -path=\"" + kPath + L"\"", false, true, 180000, nullptr);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(*again, 0u);
+  ASSERT_TRUE(WriteFileReplacing(kPath + L"\\bin\\foreign.txt", "not ours"));
+  const auto rc = RunLauncher(L"-hp -hideend");
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0u);
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\bin", L"\\bin\\foreign.txt", L"\\pis", L"\\pis\\聊天图片.jpg"}));
+  CleanUp();
+}
+
 // The worker writes its blocks as uninst.ini and uninst.dat beside itself: only into the folder it
 // runs from, and never over a file already there.
 TEST_F(UninstallE2E, WorkerFolderGetsTheBlocksAsFiles) {

@@ -15,6 +15,7 @@
 #include "installer/config.h"
 #include "installer/config_codec.h"
 #include "installer/package_format.h"
+#include "installer/uninstall_rules.h"
 
 namespace builder {
 namespace fs = std::filesystem;
@@ -148,10 +149,15 @@ void MakeArchive(const Options& o, const fs::path& folder, const fs::path& archi
   if (rc != 0) throw Failure{o.sevenZip + " failed (exit code " + std::to_string(rc) + ") archiving " + folder.string()};
 }
 
+// The payload's size in bytes. Every name must have a GBK form: the engine's progress reports
+// and the uninstaller's file list are GBK, and a name without one could not be removed again.
 uint64_t TreeSize(const fs::path& folder) {
   uint64_t total = 0;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().lexically_relative(folder).string();
+    Gbk(name, "the payload file name \"" + name + "\"");
     if (e.is_regular_file()) total += e.file_size();
+  }
   return total;
 }
 
@@ -253,6 +259,8 @@ void Build(const Options& o) {
     if (!data.Has(installer::kSetupSection, key)) throw Failure{std::string("data.ini lacks the key ") + key};
   const std::string name = data.Get(installer::kSetupSection, "傻子软件名称");
   if (name.empty()) throw Failure{"data.ini: 傻子软件名称 is empty"};
+  if (!installer::SafeProductName(name))
+    throw Failure{"data.ini: 傻子软件名称 must be a plain file name (it names folders and a registry key)"};
   if (!data.Get(installer::kSetupSection, "安装密码").empty())
     throw Failure{"data.ini: leave 安装密码 empty and give --install-password (the payload is locked with it)"};
 
@@ -310,14 +318,18 @@ void Build(const Options& o) {
   installer::DamageSignature(config);
 
   const fs::path tmpOut = fs::path(o.out + ".part");
-  {
-    std::ofstream out(tmpOut, std::ios::binary | std::ios::trunc);
-    const auto put = [&](std::string_view s) { out.write(s.data(), std::streamsize(s.size())); };
-    put(engine);
-    put(installer::EncodeBlock(installer::Marker::kModeStart, installer::Marker::kModeEnd, installer::kModeInstaller));
-    put(installer::EncodeBlock(installer::Marker::kPayloadStart, installer::Marker::kPayloadEnd, ReadFile(payload7z)));
-    put(installer::EncodeBlock(installer::Marker::kConfigStart, installer::Marker::kConfigEnd, config));
-    if (!out) throw Failure{"cannot write " + tmpOut.string()};
+  std::ofstream out(tmpOut, std::ios::binary | std::ios::trunc);
+  const auto put = [&](std::string_view s) { out.write(s.data(), std::streamsize(s.size())); };
+  put(engine);
+  put(installer::EncodeBlock(installer::Marker::kModeStart, installer::Marker::kModeEnd, installer::kModeInstaller));
+  put(installer::EncodeBlock(installer::Marker::kPayloadStart, installer::Marker::kPayloadEnd, ReadFile(payload7z)));
+  put(installer::EncodeBlock(installer::Marker::kConfigStart, installer::Marker::kConfigEnd, config));
+  // Closed before the check: the last bytes leave the stream's buffer only then.
+  out.close();
+  if (!out) {
+    std::error_code ec;
+    fs::remove(tmpOut, ec);
+    throw Failure{"cannot write " + tmpOut.string()};
   }
   fs::rename(tmpOut, o.out);
 }

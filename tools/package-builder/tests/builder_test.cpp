@@ -2,6 +2,8 @@
 // the engine could not read back is refused with a message.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -90,6 +92,27 @@ TEST_F(Builder, PackageReadsBackWithTheFormatCode) {
   EXPECT_EQ(table[2].type, "REG_DWORD");
 }
 
+TEST_F(Builder, AShortWriteOfThePackageIsAnError) {
+  // A disk that fills up near the end (the last bytes may still sit in the stream's buffer until
+  // it is closed): no finished package, nothing half-written. The package's size varies by some
+  // bytes from build to build (the archives' random salts), hence the margin.
+  ASSERT_EQ(builder::BuildPackage(options), "");
+  const auto size = fs::file_size(options.out);
+  fs::remove(options.out);
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+  struct rlimit limited = old;
+  limited.rlim_cur = rlim_t(size - 1024);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::string error = builder::BuildPackage(options);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(options.out));
+  EXPECT_FALSE(fs::exists(options.out + ".part"));  // nothing half-written left behind
+}
+
 TEST_F(Builder, RefusesWhatTheEngineCouldNotReadBack) {
   struct Case {
     const char* what;
@@ -119,6 +142,16 @@ TEST_F(Builder, RefusesWhatTheEngineCouldNotReadBack) {
          Write(dir / "engine.exe", "E" + installer::EncodeBlock(installer::Marker::kModeStart, installer::Marker::kModeEnd, "sha-1"));
        },
        "already carries blocks"},
+      {"product name that is a path",
+       [&] {
+         std::string d = Read(dir / "product/data.ini");
+         const size_t at = d.find("傻子软件名称=");
+         d.replace(at, d.find('\n', at) - at, "傻子软件名称=..\\..\\出去");
+         Write(dir / "product/data.ini", d);
+       },
+       "file name"},
+      {"payload file name GBK cannot hold",
+       [&] { Write(dir / "payload/bin/表情😀.txt", "x"); }, "payload file name"},
       {"text GBK cannot hold", [&] { Write(dir / "product/licence.txt", "emoji 😀"); }, "GBK"},
   };
   for (const Case& c : cases) {
