@@ -141,34 +141,57 @@ int Run(const char* portsFile, int rounds) {
     direct.push_back(Now() - start);
     directCpu.push_back(ThreadCpu() - cpuStart);
   }
-  // Where the page's time goes, step by step on the same records.
-  double start = Now();
-  std::vector<std::vector<RowCell>> cells;
-  for (size_t i = 0; i < p->last.size(); ++i) cells.push_back(TaskCells(static_cast<int>(i), p->last[i]));
-  const double rules = Now() - start;
-  start = Now();
-  std::vector<std::vector<ListCell>> wide;
-  for (const auto& row : cells) wide.push_back(ToListCells(row));
-  const double convert = Now() - start;
-  start = Now();
-  list->RemoveAll();
-  const double remove = Now() - start;
-  struct TaskLinks {
-    int32_t taskId = 0;
-    std::string sellerId, workerAccount;
-  };
-  RecordList<TaskLinks> records;
-  records.Attach(frame->PaintManager(), L"tasklist");
-  start = Now();
-  records.Reserve(p->last.size());
-  for (size_t i = 0; i < p->last.size(); ++i) {
-    const protocol::TaskRecord& t = p->last[i];
-    records.Add(TaskLinks{t.taskId, t.sellerId, t.workerAccount}, wide[i]);
+  // Where the page's time goes, step by step on the same records (each step over all rows).
+  {
+    const size_t n = p->last.size();
+    double t = Now();
+    auto lap = [&t] {
+      const double now = Now();
+      const double d = now - t;
+      t = now;
+      return d;
+    };
+    list->RemoveAll();
+    const double remove = lap();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    const double cleanup = lap();
+    // Buffers kept from row to row, as the page keeps them.
+    std::vector<RowCell> cells;
+    std::vector<ListCell> wide;
+    for (size_t i = 0; i < n; ++i) TaskCellsInto(static_cast<int>(i), p->last[i], cells);
+    const double rules = lap();
+    for (size_t i = 0; i < n; ++i) {
+      TaskCellsInto(static_cast<int>(i), p->last[i], cells);
+      ToListCellsInto(cells, wide);
+    }
+    const double convert = lap() - rules;
+    std::vector<std::vector<std::wstring>> shown(n);
+    for (size_t i = 0; i < n; ++i) {
+      TaskCellsInto(static_cast<int>(i), p->last[i], cells);
+      ToListCellsInto(cells, wide);
+      shown[i].reserve(wide.size());
+      for (const ListCell& cell : wide) {
+        shown[i].push_back(cell.action >= 0 ? DuiLib::UIMakeLink(cell.text, cell.text) : DuiLib::UIEscapeHtml(cell.text));
+      }
+    }
+    const double escape = lap() - rules - convert;
+    std::vector<DuiLib::CListElementUI*> elements(n);
+    for (size_t i = 0; i < n; ++i) {
+      auto* element = new DuiLib::CListTextElementUI();
+      element->SetTexts(std::move(shown[i]));
+      elements[i] = element;
+    }
+    const double set = lap();
+    list->AddRows(elements);
+    const double add = lap();
+    PaintNow(hwnd);
+    const double paint = lap();
+    std::printf(
+        "breakdown (ms): old rows off the list %.1f, deleted %.1f; cells %.1f, to UTF-16 %.1f, escaped %.1f, "
+        "rows made %.1f, added %.1f, painted %.1f\n",
+        remove, cleanup, rules, convert, escape, set, add, paint);
   }
-  PaintNow(hwnd);
-  const double add = Now() - start;
-  std::printf("breakdown: cells %.1f, to wide %.1f, rows added and painted %.1f, old rows removed %.1f ms\n", rules,
-              convert, add, remove);
   const double page = Median(p->times), baseline = Median(direct);
   std::printf("rows %d, rounds %d (medians)\n", rows, rounds);
   std::printf("page: reply's last byte to list painted  %8.1f ms (decoded and posted after %.1f, rows added after %.1f ms)\n",

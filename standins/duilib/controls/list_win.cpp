@@ -113,21 +113,30 @@ std::wstring CListTextElementUI::GetText(int iIndex) const {
   return m_aTexts[static_cast<size_t>(iIndex)];
 }
 
+namespace {
+const size_t kMaxColumns = 1001;  // column indexes 0..1000
+}  // namespace
+
 void CListTextElementUI::SetText(int iIndex, const std::wstring& text) {
-  if (iIndex < 0 || iIndex > 1000) return;
+  if (iIndex < 0 || static_cast<size_t>(iIndex) >= kMaxColumns) return;
   size_t i = static_cast<size_t>(iIndex);
-  if (i >= m_aTexts.size()) {
-    m_aTexts.resize(i + 1);
-    m_aParsed.resize(i + 1);
-  }
+  if (i >= m_aTexts.size()) m_aTexts.resize(i + 1);
   m_aTexts[i] = text;
-  m_aParsed[i].reset();
+  if (i < m_aParsed.size()) m_aParsed[i].reset();
+  Invalidate();
+}
+
+void CListTextElementUI::SetTexts(std::vector<std::wstring> texts) {
+  if (texts.size() > kMaxColumns) texts.resize(kMaxColumns);
+  m_aTexts = std::move(texts);
+  m_aParsed.clear();
   Invalidate();
 }
 
 const html::Text& CListTextElementUI::ParsedCell(int iIndex) const {
   if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size())) return kEmptyText;
   size_t i = static_cast<size_t>(iIndex);
+  if (m_aParsed.size() < m_aTexts.size()) m_aParsed.resize(m_aTexts.size());
   if (!m_aParsed[i]) m_aParsed[i] = std::make_unique<html::Text>(html::Parse(m_aTexts[i]));
   return *m_aParsed[i];
 }
@@ -230,6 +239,20 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
   m_bRangeDirty = true;
   Invalidate();
   return true;
+}
+
+void CListUI::AddRows(const std::vector<CListElementUI*>& rows) {
+  m_rows.reserve(m_rows.size() + rows.size());
+  for (CListElementUI* row : rows) {
+    if (!row) continue;
+    row->SetOwner(this);
+    row->SetManager(m_pManager, this, true);
+    row->SetIndex(static_cast<int>(m_rows.size()));
+    m_rows.push_back(row);
+  }
+  m_bSlotsDirty = true;
+  m_bRangeDirty = true;
+  Invalidate();
 }
 
 void CListUI::RowVisibilityChanged() {

@@ -84,6 +84,9 @@ class UILIB_API CListTextElementUI : public CListElementUI {
   // The raw text of a column (markup included), empty when the column has none.
   std::wstring GetText(int iIndex) const;
   void SetText(int iIndex, const std::wstring& text);
+  // Every column's text at once, moved in (a long fill copies no cell and invalidates once).
+  // Columns past the 1001st are dropped, as SetText ignores them.
+  void SetTexts(std::vector<std::wstring> texts);
   int GetTextCount() const { return static_cast<int>(m_aTexts.size()); }
   // Link `i` of the row, counting through the columns in order: href="value". Empty when the
   // row has no such link.
@@ -97,6 +100,8 @@ class UILIB_API CListTextElementUI : public CListElementUI {
 
  private:
   std::vector<std::wstring> m_aTexts;
+  // Parsed on first paint or hit test: most rows of a long list are never shown. Shorter than
+  // m_aTexts until then.
   mutable std::vector<std::unique_ptr<html::Text>> m_aParsed;
 };
 
@@ -113,6 +118,9 @@ class UILIB_API CListUI : public CContainerUI {
   int GetCount() const override;
   bool Add(CControlUI* pControl) override;  // a CListHeaderUI becomes the header
   bool AddAt(CControlUI* pControl, int iIndex) override;
+  // Appends rows in one step: the list takes every non-null row and updates its scroll range and
+  // invalidates once for the lot.
+  void AddRows(const std::vector<CListElementUI*>& rows);
   bool Remove(CControlUI* pControl) override;
   bool RemoveAt(int iIndex) override;
   void RemoveAll() override;

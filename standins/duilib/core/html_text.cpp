@@ -154,25 +154,55 @@ std::wstring LinkContent(std::wstring_view markup, int index) {
   return L"href=\"" + parsed.links[static_cast<size_t>(index)] + L"\"";
 }
 
+namespace {
+// What each escaped character becomes; null for characters kept as they are.
+const wchar_t* EscapeOf(wchar_t c) {
+  switch (c) {
+    case L'&': return L"&amp;";
+    case L'<': return L"&lt;";
+    case L'>': return L"&gt;";
+    case L'"': return L"&quot;";
+    case L'\'': return L"&#39;";
+    case L'{': return L"&#123;";
+    default: return nullptr;
+  }
+}
+
+size_t EscapedSize(std::wstring_view text) {
+  size_t size = text.size();
+  for (wchar_t c : text) {
+    if (const wchar_t* e = EscapeOf(c)) size += std::char_traits<wchar_t>::length(e) - 1;
+  }
+  return size;
+}
+
+void AppendEscaped(std::wstring_view text, std::wstring& out) {
+  for (wchar_t c : text) {
+    if (const wchar_t* e = EscapeOf(c)) out += e;
+    else out.push_back(c);
+  }
+}
+}  // namespace
+
+// Both build their result in one allocation of the exact size: lists escape tens of thousands of
+// cells at a time.
 std::wstring Escape(std::wstring_view text) {
   std::wstring out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"': out += L"&quot;"; break;
-      case L'\'': out += L"&#39;"; break;
-      case L'{': out += L"&#123;"; break;
-      default: out.push_back(c);
-    }
-  }
+  out.reserve(EscapedSize(text));
+  AppendEscaped(text, out);
   return out;
 }
 
 std::wstring MakeLink(std::wstring_view value, std::wstring_view text) {
-  return L"<a href=\"" + Escape(value) + L"\">" + Escape(text) + L"</a>";
+  static constexpr std::wstring_view kOpen = L"<a href=\"", kMiddle = L"\">", kClose = L"</a>";
+  std::wstring out;
+  out.reserve(kOpen.size() + EscapedSize(value) + kMiddle.size() + EscapedSize(text) + kClose.size());
+  out.append(kOpen);
+  AppendEscaped(value, out);
+  out.append(kMiddle);
+  AppendEscaped(text, out);
+  out.append(kClose);
+  return out;
 }
 
 }  // namespace html

@@ -72,5 +72,21 @@ TEST(HtmlText, EscapedServerTextCannotChangeALink) {
   }
 }
 
+TEST(HtmlText, EscapeAndLinkTexts) {
+  const struct {
+    std::wstring_view text, escaped;
+  } cases[] = {
+      {L"", L""},
+      {L"12345", L"12345"},
+      {L"&<>\"'{", L"&amp;&lt;&gt;&quot;&#39;&#123;"},
+      {L"\u5c0f&\u53f7}", L"\u5c0f&amp;\u53f7}"},
+      {L"&amp;", L"&amp;amp;"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Escape(c.text), c.escaped);
+    EXPECT_EQ(MakeLink(c.text, L"x<"), L"<a href=\"" + std::wstring(c.escaped) + L"\">x&lt;</a>");
+  }
+}
+
 }  // namespace
 }  // namespace DuiLib::html
