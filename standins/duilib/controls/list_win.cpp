@@ -330,10 +330,12 @@ void CListUI::RemoveAll() {
   std::vector<CListElementUI*> rows;
   rows.swap(m_rows);
   m_bSlotsDirty = true;
-  for (CListElementUI* row : rows) {
-    row->SetOwner(nullptr);
-    if (m_pManager) m_pManager->AddDelayedCleanup(row);
-    else delete row;
+  for (CListElementUI* row : rows) row->SetOwner(nullptr);
+  if (m_pManager) {
+    // One step for all of them: a list of thousands of rows is cleared at every query.
+    m_pManager->AddDelayedCleanup(std::vector<CControlUI*>(rows.begin(), rows.end()));
+  } else {
+    for (CListElementUI* row : rows) delete row;
   }
   m_selection.RowsCleared();
   m_iHotRow = -1;
