@@ -127,9 +127,15 @@ int Run(const char* portsFile, int rounds) {
     }
     texts.push_back(std::move(row));
   }
+  // Messages waiting (the removed rows' deletion among them), untimed, as between the page's rounds.
+  const auto pumpPending = [] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  };
   std::vector<double> direct, directCpu;
   for (int i = 0; i < rounds; ++i) {
     list->RemoveAll();
+    pumpPending();
     const double start = Now();
     const double cpuStart = ThreadCpu();
     for (const auto& row : texts) {
@@ -153,8 +159,7 @@ int Run(const char* portsFile, int rounds) {
     };
     list->RemoveAll();
     const double remove = lap();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    pumpPending();
     const double cleanup = lap();
     // Buffers kept from row to row, as the page keeps them.
     std::vector<RowCell> cells;
