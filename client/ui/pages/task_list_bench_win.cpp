@@ -20,6 +20,7 @@
 #include "client/ui/pages/record_list_win.h"
 #include "client/ui/pages/sim_session_win_test_util.h"
 #include "client/ui/pages/task_controls_win.h"
+#include "client/ui/pages/tasks_page_win.h"
 #include "client/ui/task_rules.h"
 
 namespace yy::client {
@@ -102,18 +103,21 @@ int Run(const char* portsFile, int rounds) {
     std::fprintf(stderr, "no session with the simulator\n");
     return 1;
   }
-  auto* button = frame->Find(L"BtnT");
-  p->cpuAtQuery = ThreadCpu();
-  button->Activate();  // first visit: the first query
-  for (int i = 0; i < rounds; ++i) {
+  // One page round: the query sent, the reply decoded, posted, filled and painted.
+  const auto pageRound = [&](DuiLib::CControlUI* button) {
     const size_t before = p->times.size();
-    if (i > 0) {
-      p->cpuAtQuery = ThreadCpu();
-      frame->Find(L"Btn4QueryTask")->Activate();
-    }
-    if (!testing::PumpUntil([&] { return p->times.size() > before; }, 60000)) return 1;
+    p->cpuAtQuery = ThreadCpu();
+    button->Activate();
+    if (!testing::PumpUntil([&] { return p->times.size() > before; }, 60000)) return false;
     decodes.push_back(postedTime.load() - frameTime.load());
-  }
+    return true;
+  };
+  // The first visit's query warms up and gives the rows; it is not counted.
+  if (!pageRound(frame->Find(L"BtnT"))) return 1;
+  p->times.clear();
+  p->fills.clear();
+  p->cpu.clear();
+  decodes.clear();
   auto* list = static_cast<DuiLib::CListUI*>(frame->Find(L"tasklist")->GetInterface(L"List"));
   const int rows = list->GetCount();
 
@@ -132,8 +136,10 @@ int Run(const char* portsFile, int rounds) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   };
+  // Page and direct rounds alternate, so a machine whose speed drifts weighs on both alike.
   std::vector<double> direct, directCpu;
   for (int i = 0; i < rounds; ++i) {
+    if (!pageRound(frame->Find(L"Btn4QueryTask"))) return 1;
     list->RemoveAll();
     pumpPending();
     const double start = Now();
@@ -192,6 +198,19 @@ int Run(const char* portsFile, int rounds) {
     const double add = lap();
     PaintNow(hwnd);
     const double paint = lap();
+    // The page's own fill on the UI thread, called directly: old rows cleared, rows made, records kept.
+    protocol::QueryTaskRcv reply;
+    reply.tasks = p->last;
+    std::vector<double> fillsInProcess;
+    if (auto* page = frame->Controller<CTasksPage>()) {
+      for (int i = 0; i < 5; ++i) {
+        pumpPending();
+        const double start = Now();
+        page->OnReply(8, reply);
+        fillsInProcess.push_back(Now() - start);
+      }
+    }
+    std::printf("the page's fill on the UI thread, unpainted: %.1f ms (median of 5)\n", Median(fillsInProcess));
     std::printf(
         "breakdown (ms): old rows off the list %.1f, deleted %.1f; cells %.1f, to UTF-16 %.1f, escaped %.1f, "
         "rows made %.1f, added %.1f, painted %.1f\n",
