@@ -115,12 +115,6 @@ class RecordList {
     bool marked = false;
   };
 
-  // Plain text without a character the toolkit's escaping changes goes in as it is (long lists
-  // are mostly numbers and times: one copy fewer per cell).
-  static bool NeedsEscape(const std::wstring& text) {
-    return text.find_first_of(L"&<>\"'{") != std::wstring::npos;
-  }
-
   // A link shows its value: the same text escaped for the href and the label.
   static std::wstring Markup(const ListCell& cell) {
     return cell.action < 0 ? DuiLib::UIEscapeHtml(cell.text) : DuiLib::UIMakeLink(cell.text, cell.text);
@@ -130,10 +124,7 @@ class RecordList {
   static DuiLib::CListTextElementUI* NewElement(const std::vector<ListCell>& cells) {
     std::vector<std::wstring> texts;
     texts.reserve(cells.size());
-    for (const ListCell& cell : cells) {
-      if (cell.action < 0 && !NeedsEscape(cell.text)) texts.push_back(cell.text);
-      else texts.push_back(Markup(cell));
-    }
+    for (const ListCell& cell : cells) texts.push_back(Markup(cell));
     auto* element = new DuiLib::CListTextElementUI();
     element->SetTexts(std::move(texts));
     return element;

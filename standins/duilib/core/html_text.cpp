@@ -176,32 +176,40 @@ size_t EscapedSize(std::wstring_view text) {
   return size;
 }
 
-void AppendEscaped(std::wstring_view text, std::wstring& out) {
+// Writes the escaped text at `out` (room for EscapedSize made by the caller); returns its end.
+wchar_t* WriteEscaped(std::wstring_view text, wchar_t* out) {
   for (wchar_t c : text) {
-    if (const wchar_t* e = EscapeOf(c)) out += e;
-    else out.push_back(c);
+    if (const wchar_t* e = EscapeOf(c)) {
+      while (*e) *out++ = *e++;
+    } else {
+      *out++ = c;
+    }
   }
+  return out;
+}
+
+wchar_t* Write(std::wstring_view text, wchar_t* out) {
+  std::char_traits<wchar_t>::copy(out, text.data(), text.size());
+  return out + text.size();
 }
 }  // namespace
 
-// Both build their result in one allocation of the exact size: lists escape tens of thousands of
-// cells at a time.
+// Both build their result in one allocation of the exact size, written in place: lists escape
+// tens of thousands of cells at a time.
 std::wstring Escape(std::wstring_view text) {
-  std::wstring out;
-  out.reserve(EscapedSize(text));
-  AppendEscaped(text, out);
+  std::wstring out(EscapedSize(text), L'\0');
+  WriteEscaped(text, out.data());
   return out;
 }
 
 std::wstring MakeLink(std::wstring_view value, std::wstring_view text) {
   static constexpr std::wstring_view kOpen = L"<a href=\"", kMiddle = L"\">", kClose = L"</a>";
-  std::wstring out;
-  out.reserve(kOpen.size() + EscapedSize(value) + kMiddle.size() + EscapedSize(text) + kClose.size());
-  out.append(kOpen);
-  AppendEscaped(value, out);
-  out.append(kMiddle);
-  AppendEscaped(text, out);
-  out.append(kClose);
+  std::wstring out(kOpen.size() + EscapedSize(value) + kMiddle.size() + EscapedSize(text) + kClose.size(), L'\0');
+  wchar_t* at = Write(kOpen, out.data());
+  at = WriteEscaped(value, at);
+  at = Write(kMiddle, at);
+  at = WriteEscaped(text, at);
+  Write(kClose, at);
   return out;
 }
 
