@@ -120,13 +120,18 @@ class RecordList {
     return cell.action < 0 ? DuiLib::UIEscapeHtml(cell.text) : DuiLib::UIMakeLink(cell.text, cell.text);
   }
 
-  // A row of the toolkit with the cells' final texts, each made in one allocation and moved in.
-  static DuiLib::CListTextElementUI* NewElement(const std::vector<ListCell>& cells) {
-    std::vector<std::wstring> texts;
-    texts.reserve(cells.size());
-    for (const ListCell& cell : cells) texts.push_back(Markup(cell));
+  // A row of the toolkit with the cells' final texts, built in buffers kept from row to row and
+  // handed over in one copy.
+  DuiLib::CListTextElementUI* NewElement(const std::vector<ListCell>& cells) {
+    rowText_.clear();
+    rowEnds_.clear();
+    for (const ListCell& cell : cells) {
+      if (cell.action < 0) DuiLib::UIAppendEscapedHtml(rowText_, cell.text);
+      else DuiLib::UIAppendLink(rowText_, cell.text, cell.text);
+      rowEnds_.push_back(static_cast<uint32_t>(rowText_.size()));
+    }
     auto* element = new DuiLib::CListTextElementUI();
-    element->SetTexts(std::move(texts));
+    element->SetJoinedTexts(rowText_, rowEnds_);
     return element;
   }
 
@@ -171,6 +176,8 @@ class RecordList {
   DuiLib::CListUI* list_ = nullptr;
   std::vector<Row> rows_;
   std::vector<std::vector<int>> layouts_;
+  std::wstring rowText_;           // the row being built
+  std::vector<uint32_t> rowEnds_;  // where its columns end
 };
 
 }  // namespace yy::client

@@ -177,23 +177,24 @@ int Run(const char* portsFile, int rounds) {
       ToListCellsInto(cells, wide);
     }
     const double convert = lap() - rules;
-    std::vector<std::vector<std::wstring>> shown(n);
+    std::vector<DuiLib::CListElementUI*> elements(n);
+    std::wstring joined;
+    std::vector<uint32_t> ends;
     for (size_t i = 0; i < n; ++i) {
       TaskCellsInto(static_cast<int>(i), p->last[i], cells);
       ToListCellsInto(cells, wide);
-      shown[i].reserve(wide.size());
+      joined.clear();
+      ends.clear();
       for (const ListCell& cell : wide) {
-        shown[i].push_back(cell.action >= 0 ? DuiLib::UIMakeLink(cell.text, cell.text) : DuiLib::UIEscapeHtml(cell.text));
+        if (cell.action >= 0) DuiLib::UIAppendLink(joined, cell.text, cell.text);
+        else DuiLib::UIAppendEscapedHtml(joined, cell.text);
+        ends.push_back(static_cast<uint32_t>(joined.size()));
       }
-    }
-    const double escape = lap() - rules - convert;
-    std::vector<DuiLib::CListElementUI*> elements(n);
-    for (size_t i = 0; i < n; ++i) {
       auto* element = new DuiLib::CListTextElementUI();
-      element->SetTexts(std::move(shown[i]));
+      element->SetJoinedTexts(joined, ends);
       elements[i] = element;
     }
-    const double set = lap();
+    const double made = lap() - rules - convert;
     list->AddRows(elements);
     const double add = lap();
     PaintNow(hwnd);
@@ -212,9 +213,9 @@ int Run(const char* portsFile, int rounds) {
     }
     std::printf("the page's fill on the UI thread, unpainted: %.1f ms (median of 5)\n", Median(fillsInProcess));
     std::printf(
-        "breakdown (ms): old rows off the list %.1f, deleted %.1f; cells %.1f, to UTF-16 %.1f, escaped %.1f, "
-        "rows made %.1f, added %.1f, painted %.1f\n",
-        remove, cleanup, rules, convert, escape, set, add, paint);
+        "breakdown (ms): old rows off the list %.1f, deleted %.1f; cells %.1f, to UTF-16 %.1f, "
+        "rows made (escaped, links) %.1f, added %.1f, painted %.1f\n",
+        remove, cleanup, rules, convert, made, add, paint);
   }
   const double page = Median(p->times), baseline = Median(direct);
   std::printf("rows %d, rounds %d (medians)\n", rows, rounds);

@@ -202,15 +202,38 @@ std::wstring Escape(std::wstring_view text) {
   return out;
 }
 
-std::wstring MakeLink(std::wstring_view value, std::wstring_view text) {
-  static constexpr std::wstring_view kOpen = L"<a href=\"", kMiddle = L"\">", kClose = L"</a>";
-  std::wstring out(kOpen.size() + EscapedSize(value) + kMiddle.size() + EscapedSize(text) + kClose.size(), L'\0');
-  wchar_t* at = Write(kOpen, out.data());
+namespace {
+constexpr std::wstring_view kLinkOpen = L"<a href=\"", kLinkMiddle = L"\">", kLinkClose = L"</a>";
+
+size_t LinkSize(std::wstring_view value, std::wstring_view text) {
+  return kLinkOpen.size() + EscapedSize(value) + kLinkMiddle.size() + EscapedSize(text) + kLinkClose.size();
+}
+
+void WriteLink(std::wstring_view value, std::wstring_view text, wchar_t* at) {
+  at = Write(kLinkOpen, at);
   at = WriteEscaped(value, at);
-  at = Write(kMiddle, at);
+  at = Write(kLinkMiddle, at);
   at = WriteEscaped(text, at);
-  Write(kClose, at);
+  Write(kLinkClose, at);
+}
+}  // namespace
+
+std::wstring MakeLink(std::wstring_view value, std::wstring_view text) {
+  std::wstring out(LinkSize(value, text), L'\0');
+  WriteLink(value, text, out.data());
   return out;
+}
+
+void AppendEscaped(std::wstring_view text, std::wstring& out) {
+  const size_t at = out.size();
+  out.resize(at + EscapedSize(text));
+  WriteEscaped(text, out.data() + at);
+}
+
+void AppendLink(std::wstring_view value, std::wstring_view text, std::wstring& out) {
+  const size_t at = out.size();
+  out.resize(at + LinkSize(value, text));
+  WriteLink(value, text, out.data() + at);
 }
 
 }  // namespace html

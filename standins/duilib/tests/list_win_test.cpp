@@ -204,6 +204,33 @@ TEST_F(List, TextsReplacedAfterTheRowWasShown) {
   RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+// A row keeps its columns in one string: rewriting one column keeps the others whole.
+TEST_F(List, ColumnsRewrittenInPlaceAndJoinedTexts) {
+  auto* row = new CListTextElementUI;
+  list->Add(row);
+  row->SetJoinedTexts(L"1<a href=\"7\">7</a>tail", {1, 18, 22});
+  ASSERT_EQ(row->GetTextCount(), 3);
+  EXPECT_EQ(row->GetText(0), L"1");
+  EXPECT_EQ(row->GetLinkContent(0), L"href=\"7\"");
+  EXPECT_EQ(row->GetText(2), L"tail");
+  row->SetText(1, L"longer than before, no link");
+  row->SetText(0, L"");
+  EXPECT_EQ(row->GetText(0), L"");
+  EXPECT_EQ(row->GetText(1), L"longer than before, no link");
+  EXPECT_EQ(row->GetText(2), L"tail");
+  EXPECT_EQ(row->GetLinkCount(), 0);
+  row->SetText(2, L"<a href=\"x\">x</a>");
+  EXPECT_EQ(row->GetLinkContent(0), L"href=\"x\"");
+  // Ends out of order or past the text are clamped: no column reaches outside it.
+  row->SetJoinedTexts(L"abcdef", {4, 2, 99, 5});
+  ASSERT_EQ(row->GetTextCount(), 4);
+  EXPECT_EQ(row->GetText(0), L"abcd");
+  EXPECT_EQ(row->GetText(1), L"");
+  EXPECT_EQ(row->GetText(2), L"ef");
+  EXPECT_EQ(row->GetText(3), L"");
+  RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 // Clearing thousands of rows stops what referred to them in one pass, and only that.
 TEST_F(List, ClearedRowsLeaveNothingBehind) {
   for (int i = 0; i < 2000; ++i) AddRow(i, L"s", i % 2 == 0);
