@@ -13,17 +13,17 @@ constexpr int kMaxWholeDigits = 12;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Byte offsets where each character of `gbk` starts, plus the end.
-std::vector<size_t> CharStarts(std::string_view gbk) {
-  std::vector<size_t> starts;
+// Bytes of the character starting at `i` (a lead byte at the very end counts alone).
+size_t CharSize(std::string_view gbk, size_t i) {
+  const auto byte = static_cast<unsigned char>(gbk[i]);
+  return (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+}
+
+// Byte offset where character number `count` starts (the end when the text is shorter).
+size_t OffsetOfChar(std::string_view gbk, size_t count) {
   size_t i = 0;
-  while (i < gbk.size()) {
-    starts.push_back(i);
-    const auto byte = static_cast<unsigned char>(gbk[i]);
-    i += (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
-  }
-  starts.push_back(gbk.size());
-  return starts;
+  for (; count > 0 && i < gbk.size(); --count) i += CharSize(gbk, i);
+  return i;
 }
 
 }  // namespace
@@ -87,22 +87,34 @@ int32_t LeadingInt(std::string_view text) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-size_t GbkCharCount(std::string_view gbk) { return CharStarts(gbk).size() - 1; }
-
-std::string GbkFirstChars(std::string_view gbk, size_t count) {
-  const std::vector<size_t> starts = CharStarts(gbk);
-  const size_t chars = starts.size() - 1;
-  return std::string(gbk.substr(0, starts[count < chars ? count : chars]));
+size_t GbkCharCount(std::string_view gbk) {
+  size_t chars = 0;
+  for (size_t i = 0; i < gbk.size(); i += CharSize(gbk, i)) ++chars;
+  return chars;
 }
 
-std::string GbkLastChars(std::string_view gbk, size_t count) {
-  const std::vector<size_t> starts = CharStarts(gbk);
-  const size_t chars = starts.size() - 1;
-  return std::string(gbk.substr(starts[count < chars ? chars - count : 0]));
+std::string_view GbkFirstCharsView(std::string_view gbk, size_t count) { return gbk.substr(0, OffsetOfChar(gbk, count)); }
+
+std::string_view GbkLastCharsView(std::string_view gbk, size_t count) {
+  const size_t chars = GbkCharCount(gbk);
+  return gbk.substr(OffsetOfChar(gbk, count < chars ? chars - count : 0));
+}
+
+std::string GbkFirstChars(std::string_view gbk, size_t count) { return std::string(GbkFirstCharsView(gbk, count)); }
+
+std::string GbkLastChars(std::string_view gbk, size_t count) { return std::string(GbkLastCharsView(gbk, count)); }
+
+void GbkMaskInto(std::string_view gbk, size_t head, size_t tail, std::string_view stars, std::string& out) {
+  const std::string_view first = GbkFirstCharsView(gbk, head), last = GbkLastCharsView(gbk, tail);
+  out.clear();
+  out.reserve(first.size() + stars.size() + last.size());
+  out.append(first).append(stars).append(last);
 }
 
 std::string GbkMask(std::string_view gbk, size_t head, size_t tail, std::string_view stars) {
-  return GbkFirstChars(gbk, head) + std::string(stars) + GbkLastChars(gbk, tail);
+  std::string out;
+  GbkMaskInto(gbk, head, tail, stars, out);
+  return out;
 }
 
 }  // namespace yy::client

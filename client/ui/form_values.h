@@ -49,5 +49,9 @@ std::string GbkLastChars(std::string_view gbk, size_t count);
 // GbkMask(id, 8, 3, "*******")). A short text shows whole, then the stars, then its last `tail`
 // characters again: the lists show buyers and ID numbers this way.
 std::string GbkMask(std::string_view gbk, size_t head, size_t tail, std::string_view stars);
+// The same as views into `gbk`, and a mask written into `out`: long lists slice every row.
+std::string_view GbkFirstCharsView(std::string_view gbk, size_t count);
+std::string_view GbkLastCharsView(std::string_view gbk, size_t count);
+void GbkMaskInto(std::string_view gbk, size_t head, size_t tail, std::string_view stars, std::string& out);
 
 }  // namespace yy::client

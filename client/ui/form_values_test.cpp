@@ -71,6 +71,10 @@ TEST(FormValues, GbkSlicing) {
   EXPECT_EQ(GbkLastChars(kYue, 1), kYue);
   EXPECT_EQ(GbkLastChars("", 3), "");
   EXPECT_EQ(GbkLastChars(mixed, 99), mixed);
+  EXPECT_EQ(GbkFirstCharsView(mixed, 2), "a" + kYue);
+  EXPECT_EQ(GbkLastCharsView(mixed, 3), kYue + "b" + kZhang);
+  EXPECT_EQ(GbkLastCharsView("\x81", 1), "\x81");
+  EXPECT_EQ(GbkFirstCharsView("ab\x81", 3), "ab\x81");
 }
 
 TEST(FormValues, GbkMask) {
@@ -91,7 +95,12 @@ TEST(FormValues, GbkMask) {
       {kZhang + kSan + kYue, 1, 1, kZhang + "*******" + kYue},
       {kZhang, 1, 1, kZhang + "*******" + kZhang},
   };
-  for (const Case& c : cases) EXPECT_EQ(GbkMask(c.text, c.head, c.tail, "*******"), c.masked) << c.text;
+  std::string reused = "left over";  // written into row after row
+  for (const Case& c : cases) {
+    EXPECT_EQ(GbkMask(c.text, c.head, c.tail, "*******"), c.masked) << c.text;
+    GbkMaskInto(c.text, c.head, c.tail, "*******", reused);
+    EXPECT_EQ(reused, c.masked) << c.text;
+  }
 }
 
 }  // namespace

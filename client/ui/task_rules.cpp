@@ -136,9 +136,10 @@ void TaskCellsInto(int index, const protocol::TaskRecord& task, std::vector<RowC
   set(2, task.sellerId, kCopySellerId);
   set(3, task.workerAccount, kCopyWorkerAccount);
   set(4, StatusGbk(task.status));
-  set(5, GbkLastChars(task.createdAt, kTimeTail));
-  set(6, GbkLastChars(task.endedAt, kTimeTail));
-  set(7, GbkMask(task.buyer, 8, 3, "*******"));
+  set(5, GbkLastCharsView(task.createdAt, kTimeTail));
+  set(6, GbkLastCharsView(task.endedAt, kTimeTail));
+  GbkMaskInto(task.buyer, 8, 3, "*******", cells[7].text);
+  cells[7].action = -1;
   set(8, task.cancelledBy);
   set(9, TypeGbk(task.orderKind));
   set(10, task.remark);

@@ -1,6 +1,9 @@
 // The toolkit's public interface: include this one header.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "standins/duilib/core/base_win.h"
 #include "standins/duilib/core/window_win.h"
 #include "standins/duilib/core/manager_win.h"
@@ -19,4 +22,7 @@ namespace DuiLib {
 UILIB_API std::wstring UIEscapeHtml(const std::wstring& text);
 // <a href="value">text</a> with both parts escaped.
 UILIB_API std::wstring UIMakeLink(const std::wstring& value, const std::wstring& text);
+// The same appended to `out`, for rows built in a buffer kept from row to row.
+UILIB_API void UIAppendEscapedHtml(std::wstring& out, std::wstring_view text);
+UILIB_API void UIAppendLink(std::wstring& out, std::wstring_view value, std::wstring_view text);
 }  // namespace DuiLib

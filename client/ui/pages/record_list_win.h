@@ -4,6 +4,8 @@
 // action the page gave that link.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +39,34 @@ class RecordList {
     list_ = control ? static_cast<DuiLib::CListUI*>(control->GetInterface(L"List")) : nullptr;
     if (list_) list_->SetItemShowHtml(true);
     rows_.clear();
+    layouts_.clear();
   }
   DuiLib::CListUI* list() const { return list_; }
 
   void Clear() {
     if (list_) list_->RemoveAll();
     rows_.clear();
+    layouts_.clear();
+  }
+
+  // Replaces every row in one step (a query's answer): the old rows leave the list at once and
+  // the new ones go in as one batch. `make(i, cells)` writes row i's cells into `cells` (kept
+  // from row to row, so its strings keep their capacity) and returns the row's record.
+  template <class Make>
+  void Replace(size_t count, Make&& make) {
+    Clear();
+    rows_.reserve(count);
+    std::vector<DuiLib::CListElementUI*> elements;
+    if (list_) elements.reserve(count);
+    std::vector<ListCell> cells;
+    for (size_t i = 0; i < count; ++i) {
+      Row row;
+      row.record = make(i, cells);
+      row.layout = LayoutOf(cells);
+      if (list_) elements.push_back(NewElement(cells));
+      rows_.push_back(std::move(row));
+    }
+    if (list_) list_->AddRows(elements);
   }
 
   // A row for `record`. Returns its index.
@@ -74,9 +98,10 @@ class RecordList {
   // Rewrites one cell of an existing row (a mark column, a state that changed).
   void SetCell(int row, int column, const ListCell& cell) {
     if (row < 0 || row >= size() || column < 0) return;
-    std::vector<int>& actions = rows_[row].columnActions;
+    std::vector<int> actions = layouts_[rows_[row].layout];
     if (column >= static_cast<int>(actions.size())) actions.resize(column + 1, -1);
     actions[column] = cell.action;
+    rows_[row].layout = Intern(std::move(actions));
     if (!list_) return;
     DuiLib::CControlUI* item = list_->GetItemAt(row);
     auto* element = item ? static_cast<DuiLib::CListTextElementUI*>(item->GetInterface(L"ListTextElement")) : nullptr;
@@ -86,29 +111,54 @@ class RecordList {
  private:
   struct Row {
     std::optional<Record> record;
-    std::vector<int> columnActions;  // per column: the link's action, or -1 for plain text
+    uint32_t layout = 0;  // index into layouts_: the row's link actions
     bool marked = false;
   };
 
-  // Plain text without a character the toolkit's escaping changes goes in as it is (long lists
-  // are mostly numbers and times: one copy fewer per cell).
-  static bool NeedsEscape(const std::wstring& text) {
-    return text.find_first_of(L"&<>\"'{") != std::wstring::npos;
+  // A link shows its value: the same text escaped for the href and the label.
+  static std::wstring Markup(const ListCell& cell) {
+    return cell.action < 0 ? DuiLib::UIEscapeHtml(cell.text) : DuiLib::UIMakeLink(cell.text, cell.text);
   }
 
-  // A link shows its value: escaped once, used twice (the same markup UIMakeLink writes).
-  static std::wstring Markup(const ListCell& cell) {
-    std::wstring escaped = DuiLib::UIEscapeHtml(cell.text);
-    if (cell.action < 0) return escaped;
-    std::wstring link;
-    link.reserve(2 * escaped.size() + 15);
-    link.append(L"<a href=\"").append(escaped).append(L"\">").append(escaped).append(L"</a>");
-    return link;
+  // A row of the toolkit with the cells' final texts, built in buffers kept from row to row and
+  // handed over in one copy.
+  DuiLib::CListTextElementUI* NewElement(const std::vector<ListCell>& cells) {
+    rowText_.clear();
+    rowEnds_.clear();
+    for (const ListCell& cell : cells) {
+      if (cell.action < 0) DuiLib::UIAppendEscapedHtml(rowText_, cell.text);
+      else DuiLib::UIAppendLink(rowText_, cell.text, cell.text);
+      rowEnds_.push_back(static_cast<uint32_t>(rowText_.size()));
+    }
+    auto* element = new DuiLib::CListTextElementUI();
+    element->SetJoinedTexts(rowText_, rowEnds_);
+    return element;
+  }
+
+  // Per column: the link's action, or -1 for plain text. The rows of a list share a handful of
+  // these, so each is kept once and rows refer to it.
+  uint32_t Intern(std::vector<int> actions) {
+    const auto found = std::find(layouts_.begin(), layouts_.end(), actions);
+    if (found != layouts_.end()) return static_cast<uint32_t>(found - layouts_.begin());
+    layouts_.push_back(std::move(actions));
+    return static_cast<uint32_t>(layouts_.size() - 1);
+  }
+  uint32_t LayoutOf(const std::vector<ListCell>& cells) {
+    // Most rows have the layout of the row before.
+    if (!rows_.empty()) {
+      const std::vector<int>& last = layouts_[rows_.back().layout];
+      const auto same = [](int action, const ListCell& cell) { return action == cell.action; };
+      if (std::equal(last.begin(), last.end(), cells.begin(), cells.end(), same)) return rows_.back().layout;
+    }
+    std::vector<int> actions;
+    actions.reserve(cells.size());
+    for (const ListCell& cell : cells) actions.push_back(cell.action);
+    return Intern(std::move(actions));
   }
 
   // The toolkit counts a row's links in column order.
-  static int NthLinkAction(const Row& row, int link) {
-    for (int action : row.columnActions) {
+  int NthLinkAction(const Row& row, int link) const {
+    for (int action : layouts_[row.layout]) {
       if (action >= 0 && link-- == 0) return action;
     }
     return -1;
@@ -117,25 +167,17 @@ class RecordList {
   int AddRow(std::optional<Record> record, const std::vector<ListCell>& cells) {
     Row row;
     row.record = std::move(record);
-    for (const ListCell& cell : cells) row.columnActions.push_back(cell.action);
-    if (list_) {
-      auto* element = new DuiLib::CListTextElementUI();
-      list_->Add(element);
-      for (size_t i = 0; i < cells.size(); ++i) {
-        const ListCell& cell = cells[i];
-        if (cell.action < 0 && !NeedsEscape(cell.text)) {
-          element->SetText(static_cast<int>(i), cell.text);
-        } else {
-          element->SetText(static_cast<int>(i), Markup(cell));
-        }
-      }
-    }
+    row.layout = LayoutOf(cells);
+    if (list_) list_->Add(NewElement(cells));
     rows_.push_back(std::move(row));
     return size() - 1;
   }
 
   DuiLib::CListUI* list_ = nullptr;
   std::vector<Row> rows_;
+  std::vector<std::vector<int>> layouts_;
+  std::wstring rowText_;           // the row being built
+  std::vector<uint32_t> rowEnds_;  // where its columns end
 };
 
 }  // namespace yy::client

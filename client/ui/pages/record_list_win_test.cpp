@@ -155,10 +155,60 @@ TEST_F(RecordListTest, RewrittenCellsKeepTheLinkCount) {
   EXPECT_EQ(Row(0)->GetLinkCount(), 3);
   EXPECT_EQ(list.Link(0, 1)->action, kCopyAccount);
   EXPECT_EQ(list.Link(0, 2)->action, kCancel);
+  // Rows share their link layouts: the other rows keep theirs.
+  EXPECT_EQ(Row(1)->GetLinkCount(), 3);
+  EXPECT_EQ(list.Link(1, 1)->action, kCopyAccount);
+  EXPECT_EQ(list.Link(1, 2)->action, kCancel);
+  list.SetCell(1, 6, LinkCell(L"more", kOpenTask));  // past the row's last column
+  EXPECT_EQ(list.Link(1, 3)->action, kOpenTask);
+  EXPECT_FALSE(list.Link(2, 3));
   list.SetMarked(1, true);
   EXPECT_TRUE(list.IsMarked(1));
   EXPECT_FALSE(list.IsMarked(0));
   EXPECT_FALSE(list.IsMarked(99));
+}
+
+// A query's answer replaces every row in one step; rows keep their own records and link layouts,
+// and their cells are escaped as Add escapes them.
+TEST_F(RecordListTest, ReplacedRowsAreTheAnswersRows) {
+  list.SetMarked(0, true);
+  const auto texts = HostileTexts();
+  const auto cellsOf = [&](size_t i) {
+    const std::wstring& text = texts[i % texts.size()];
+    std::vector<ListCell> cells = {LinkCell(std::to_wstring(2000 + i), kOpenTask), TextCell(text)};
+    if (i % 3 == 0) cells.push_back(LinkCell(text, kCopyAccount));  // every third row: one link more
+    return cells;
+  };
+  const size_t count = 500;
+  list.Replace(count, [&](size_t i, std::vector<ListCell>& cells) {
+    cells = cellsOf(i);
+    return Task{2000 + static_cast<int>(i), texts[i % texts.size()]};
+  });
+  ASSERT_EQ(list.size(), static_cast<int>(count));
+  ASSERT_EQ(list.list()->GetCount(), static_cast<int>(count));
+  EXPECT_FALSE(list.IsMarked(0));
+  for (int i : {0, 1, 2, 3, 7, 499}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list.At(i)->id, 2000 + i);
+    EXPECT_EQ(list.Link(i, 0)->action, kOpenTask);
+    if (i % 3 == 0) {
+      EXPECT_EQ(list.Link(i, 1)->action, kCopyAccount);
+      EXPECT_EQ(list.Link(i, 1)->record->account, texts[i % texts.size()]);
+    } else {
+      EXPECT_FALSE(list.Link(i, 1));
+    }
+    const std::vector<ListCell> cells = cellsOf(static_cast<size_t>(i));
+    for (size_t c = 0; c < cells.size(); ++c) {
+      EXPECT_EQ(Row(i)->GetText(static_cast<int>(c)), c == 1 ? DuiLib::UIEscapeHtml(cells[c].text)
+                                                                : DuiLib::UIMakeLink(cells[c].text, cells[c].text));
+    }
+  }
+  EXPECT_TRUE(CUIAutomation::ClickLink(window.pm, L"records", 498, 0));
+  EXPECT_TRUE(CUIAutomation::ClickLink(window.pm, L"records", 498, 1));
+  EXPECT_EQ(acted, (std::vector<std::pair<int, int>>{{2498, kOpenTask}, {2498, kCopyAccount}}));
+  list.Replace(0, [&](size_t, std::vector<ListCell>&) { return Task{}; });
+  EXPECT_EQ(list.size(), 0);
+  EXPECT_EQ(list.list()->GetCount(), 0);
 }
 
 }  // namespace

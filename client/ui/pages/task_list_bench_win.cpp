@@ -20,6 +20,7 @@
 #include "client/ui/pages/record_list_win.h"
 #include "client/ui/pages/sim_session_win_test_util.h"
 #include "client/ui/pages/task_controls_win.h"
+#include "client/ui/pages/tasks_page_win.h"
 #include "client/ui/task_rules.h"
 
 namespace yy::client {
@@ -102,18 +103,21 @@ int Run(const char* portsFile, int rounds) {
     std::fprintf(stderr, "no session with the simulator\n");
     return 1;
   }
-  auto* button = frame->Find(L"BtnT");
-  p->cpuAtQuery = ThreadCpu();
-  button->Activate();  // first visit: the first query
-  for (int i = 0; i < rounds; ++i) {
+  // One page round: the query sent, the reply decoded, posted, filled and painted.
+  const auto pageRound = [&](DuiLib::CControlUI* button) {
     const size_t before = p->times.size();
-    if (i > 0) {
-      p->cpuAtQuery = ThreadCpu();
-      frame->Find(L"Btn4QueryTask")->Activate();
-    }
-    if (!testing::PumpUntil([&] { return p->times.size() > before; }, 60000)) return 1;
+    p->cpuAtQuery = ThreadCpu();
+    button->Activate();
+    if (!testing::PumpUntil([&] { return p->times.size() > before; }, 60000)) return false;
     decodes.push_back(postedTime.load() - frameTime.load());
-  }
+    return true;
+  };
+  // The first visit's query warms up and gives the rows; it is not counted.
+  if (!pageRound(frame->Find(L"BtnT"))) return 1;
+  p->times.clear();
+  p->fills.clear();
+  p->cpu.clear();
+  decodes.clear();
   auto* list = static_cast<DuiLib::CListUI*>(frame->Find(L"tasklist")->GetInterface(L"List"));
   const int rows = list->GetCount();
 
@@ -127,9 +131,17 @@ int Run(const char* portsFile, int rounds) {
     }
     texts.push_back(std::move(row));
   }
+  // Messages waiting (the removed rows' deletion among them), untimed, as between the page's rounds.
+  const auto pumpPending = [] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  };
+  // Page and direct rounds alternate, so a machine whose speed drifts weighs on both alike.
   std::vector<double> direct, directCpu;
   for (int i = 0; i < rounds; ++i) {
+    if (!pageRound(frame->Find(L"Btn4QueryTask"))) return 1;
     list->RemoveAll();
+    pumpPending();
     const double start = Now();
     const double cpuStart = ThreadCpu();
     for (const auto& row : texts) {
@@ -141,34 +153,70 @@ int Run(const char* portsFile, int rounds) {
     direct.push_back(Now() - start);
     directCpu.push_back(ThreadCpu() - cpuStart);
   }
-  // Where the page's time goes, step by step on the same records.
-  double start = Now();
-  std::vector<std::vector<RowCell>> cells;
-  for (size_t i = 0; i < p->last.size(); ++i) cells.push_back(TaskCells(static_cast<int>(i), p->last[i]));
-  const double rules = Now() - start;
-  start = Now();
-  std::vector<std::vector<ListCell>> wide;
-  for (const auto& row : cells) wide.push_back(ToListCells(row));
-  const double convert = Now() - start;
-  start = Now();
-  list->RemoveAll();
-  const double remove = Now() - start;
-  struct TaskLinks {
-    int32_t taskId = 0;
-    std::string sellerId, workerAccount;
-  };
-  RecordList<TaskLinks> records;
-  records.Attach(frame->PaintManager(), L"tasklist");
-  start = Now();
-  records.Reserve(p->last.size());
-  for (size_t i = 0; i < p->last.size(); ++i) {
-    const protocol::TaskRecord& t = p->last[i];
-    records.Add(TaskLinks{t.taskId, t.sellerId, t.workerAccount}, wide[i]);
+  // Where the page's time goes, step by step on the same records (each step over all rows).
+  {
+    const size_t n = p->last.size();
+    double t = Now();
+    auto lap = [&t] {
+      const double now = Now();
+      const double d = now - t;
+      t = now;
+      return d;
+    };
+    list->RemoveAll();
+    const double remove = lap();
+    pumpPending();
+    const double cleanup = lap();
+    // Buffers kept from row to row, as the page keeps them.
+    std::vector<RowCell> cells;
+    std::vector<ListCell> wide;
+    for (size_t i = 0; i < n; ++i) TaskCellsInto(static_cast<int>(i), p->last[i], cells);
+    const double rules = lap();
+    for (size_t i = 0; i < n; ++i) {
+      TaskCellsInto(static_cast<int>(i), p->last[i], cells);
+      ToListCellsInto(cells, wide);
+    }
+    const double convert = lap() - rules;
+    std::vector<DuiLib::CListElementUI*> elements(n);
+    std::wstring joined;
+    std::vector<uint32_t> ends;
+    for (size_t i = 0; i < n; ++i) {
+      TaskCellsInto(static_cast<int>(i), p->last[i], cells);
+      ToListCellsInto(cells, wide);
+      joined.clear();
+      ends.clear();
+      for (const ListCell& cell : wide) {
+        if (cell.action >= 0) DuiLib::UIAppendLink(joined, cell.text, cell.text);
+        else DuiLib::UIAppendEscapedHtml(joined, cell.text);
+        ends.push_back(static_cast<uint32_t>(joined.size()));
+      }
+      auto* element = new DuiLib::CListTextElementUI();
+      element->SetJoinedTexts(joined, ends);
+      elements[i] = element;
+    }
+    const double made = lap() - rules - convert;
+    list->AddRows(elements);
+    const double add = lap();
+    PaintNow(hwnd);
+    const double paint = lap();
+    // The page's own fill on the UI thread, called directly: old rows cleared, rows made, records kept.
+    protocol::QueryTaskRcv reply;
+    reply.tasks = p->last;
+    std::vector<double> fillsInProcess;
+    if (auto* page = frame->Controller<CTasksPage>()) {
+      for (int i = 0; i < 5; ++i) {
+        pumpPending();
+        const double start = Now();
+        page->OnReply(8, reply);
+        fillsInProcess.push_back(Now() - start);
+      }
+    }
+    std::printf("the page's fill on the UI thread, unpainted: %.1f ms (median of 5)\n", Median(fillsInProcess));
+    std::printf(
+        "breakdown (ms): old rows off the list %.1f, deleted %.1f; cells %.1f, to UTF-16 %.1f, "
+        "rows made (escaped, links) %.1f, added %.1f, painted %.1f\n",
+        remove, cleanup, rules, convert, made, add, paint);
   }
-  PaintNow(hwnd);
-  const double add = Now() - start;
-  std::printf("breakdown: cells %.1f, to wide %.1f, rows added and painted %.1f, old rows removed %.1f ms\n", rules,
-              convert, add, remove);
   const double page = Median(p->times), baseline = Median(direct);
   std::printf("rows %d, rounds %d (medians)\n", rows, rounds);
   std::printf("page: reply's last byte to list painted  %8.1f ms (decoded and posted after %.1f, rows added after %.1f ms)\n",

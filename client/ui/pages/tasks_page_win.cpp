@@ -67,16 +67,13 @@ void CTasksPage::Fill(const QueryTaskRcv& reply) {
     host().Box(L"查询任务信息失败", L"");
     return;
   }
-  list_.Clear();
-  list_.Reserve(reply.tasks.size());
-  std::vector<RowCell> cells;
-  std::vector<ListCell> shown;
-  for (size_t i = 0; i < reply.tasks.size(); ++i) {
-    TaskCellsInto(static_cast<int>(i), reply.tasks[i], cells);
-    ToListCellsInto(cells, shown);
+  std::vector<RowCell> cells;  // kept from row to row: a long list fills without allocating per cell
+  list_.Replace(reply.tasks.size(), [&](size_t i, std::vector<ListCell>& shown) {
     const TaskRecord& task = reply.tasks[i];
-    list_.Add(TaskLinks{task.taskId, task.sellerId, task.workerAccount}, shown);
-  }
+    TaskCellsInto(static_cast<int>(i), task, cells);
+    ToListCellsInto(cells, shown);
+    return TaskLinks{task.taskId, task.sellerId, task.workerAccount};
+  });
 }
 
 bool CTasksPage::OnListLink(const std::wstring& list, int row, int link) {

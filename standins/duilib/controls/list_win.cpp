@@ -108,43 +108,86 @@ void* CListTextElementUI::GetInterface(const std::wstring& name) {
   return CListElementUI::GetInterface(name);
 }
 
-std::wstring CListTextElementUI::GetText(int iIndex) const {
-  if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size())) return std::wstring();
-  return m_aTexts[static_cast<size_t>(iIndex)];
+namespace {
+const size_t kMaxColumns = 1001;  // column indexes 0..1000
+}  // namespace
+
+std::wstring_view CListTextElementUI::Cell(size_t i) const {
+  const size_t begin = i ? m_ends[i - 1] : 0;
+  return std::wstring_view(m_text).substr(begin, m_ends[i] - begin);
 }
 
-void CListTextElementUI::SetText(int iIndex, const std::wstring& text) {
-  if (iIndex < 0 || iIndex > 1000) return;
-  size_t i = static_cast<size_t>(iIndex);
-  if (i >= m_aTexts.size()) {
-    m_aTexts.resize(i + 1);
-    m_aParsed.resize(i + 1);
-  }
-  m_aTexts[i] = text;
-  m_aParsed[i].reset();
+std::wstring CListTextElementUI::GetText(int iIndex) const {
+  if (iIndex < 0 || iIndex >= GetTextCount()) return std::wstring();
+  return std::wstring(Cell(static_cast<size_t>(iIndex)));
+}
+
+void CListTextElementUI::Changed() {
+  m_aParsed.clear();
   Invalidate();
 }
 
+void CListTextElementUI::SetText(int iIndex, const std::wstring& text) {
+  if (iIndex < 0 || static_cast<size_t>(iIndex) >= kMaxColumns) return;
+  const size_t i = static_cast<size_t>(iIndex);
+  if (i >= m_ends.size()) m_ends.resize(i + 1, static_cast<uint32_t>(m_text.size()));  // empty columns
+  const size_t begin = i ? m_ends[i - 1] : 0, old = m_ends[i] - begin;
+  if (m_text.size() - old + text.size() > UINT32_MAX) return;
+  m_text.replace(begin, old, text);
+  for (size_t j = i; j < m_ends.size(); ++j) m_ends[j] = static_cast<uint32_t>(m_ends[j] - old + text.size());
+  if (i < m_aParsed.size()) m_aParsed[i].reset();
+  Invalidate();
+}
+
+void CListTextElementUI::SetTexts(const std::vector<std::wstring>& texts) {
+  const size_t count = std::min(texts.size(), kMaxColumns);
+  size_t total = 0;
+  for (size_t i = 0; i < count; ++i) total += texts[i].size();
+  if (total > UINT32_MAX) return;
+  m_text.clear();
+  m_text.reserve(total);
+  m_ends.clear();
+  m_ends.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    m_text += texts[i];
+    m_ends.push_back(static_cast<uint32_t>(m_text.size()));
+  }
+  Changed();
+}
+
+void CListTextElementUI::SetJoinedTexts(std::wstring_view joined, const std::vector<uint32_t>& ends) {
+  if (joined.size() > UINT32_MAX) return;
+  m_text.assign(joined);
+  m_ends.assign(ends.begin(), ends.begin() + static_cast<ptrdiff_t>(std::min(ends.size(), kMaxColumns)));
+  uint32_t last = 0;
+  for (uint32_t& end : m_ends) {
+    end = std::max(last, std::min(end, static_cast<uint32_t>(m_text.size())));
+    last = end;
+  }
+  Changed();
+}
+
 const html::Text& CListTextElementUI::ParsedCell(int iIndex) const {
-  if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size())) return kEmptyText;
+  if (iIndex < 0 || iIndex >= GetTextCount()) return kEmptyText;
   size_t i = static_cast<size_t>(iIndex);
-  if (!m_aParsed[i]) m_aParsed[i] = std::make_unique<html::Text>(html::Parse(m_aTexts[i]));
+  if (m_aParsed.size() < m_ends.size()) m_aParsed.resize(m_ends.size());
+  if (!m_aParsed[i]) m_aParsed[i] = std::make_unique<html::Text>(html::Parse(Cell(i)));
   return *m_aParsed[i];
 }
 
 int CListTextElementUI::LinkBase(int iColumn) const {
   int base = 0;
-  for (int c = 0; c < iColumn && c < static_cast<int>(m_aTexts.size()); ++c)
+  for (int c = 0; c < iColumn && c < GetTextCount(); ++c)
     base += static_cast<int>(ParsedCell(c).links.size());
   return base;
 }
 
-int CListTextElementUI::GetLinkCount() const { return LinkBase(static_cast<int>(m_aTexts.size())); }
+int CListTextElementUI::GetLinkCount() const { return LinkBase(GetTextCount()); }
 
 std::wstring CListTextElementUI::GetLinkContent(int iIndex) const {
   if (iIndex < 0) return std::wstring();
   int remaining = iIndex;
-  for (int c = 0; c < static_cast<int>(m_aTexts.size()); ++c) {
+  for (int c = 0; c < GetTextCount(); ++c) {
     const html::Text& cell = ParsedCell(c);
     if (remaining < static_cast<int>(cell.links.size()))
       return L"href=\"" + cell.links[static_cast<size_t>(remaining)] + L"\"";
@@ -232,6 +275,20 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
   return true;
 }
 
+void CListUI::AddRows(const std::vector<CListElementUI*>& rows) {
+  m_rows.reserve(m_rows.size() + rows.size());
+  for (CListElementUI* row : rows) {
+    if (!row) continue;
+    row->SetOwner(this);
+    row->SetManager(m_pManager, this, true);
+    row->SetIndex(static_cast<int>(m_rows.size()));
+    m_rows.push_back(row);
+  }
+  m_bSlotsDirty = true;
+  m_bRangeDirty = true;
+  Invalidate();
+}
+
 void CListUI::RowVisibilityChanged() {
   m_bSlotsDirty = true;
   m_bRangeDirty = true;
@@ -307,10 +364,12 @@ void CListUI::RemoveAll() {
   std::vector<CListElementUI*> rows;
   rows.swap(m_rows);
   m_bSlotsDirty = true;
-  for (CListElementUI* row : rows) {
-    row->SetOwner(nullptr);
-    if (m_pManager) m_pManager->AddDelayedCleanup(row);
-    else delete row;
+  for (CListElementUI* row : rows) row->SetOwner(nullptr);
+  if (m_pManager) {
+    // One step for all of them: a list of thousands of rows is cleared at every query.
+    m_pManager->AddDelayedCleanup(std::vector<CControlUI*>(rows.begin(), rows.end()));
+  } else {
+    for (CListElementUI* row : rows) delete row;
   }
   m_selection.RowsCleared();
   m_iHotRow = -1;

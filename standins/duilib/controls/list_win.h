@@ -3,8 +3,10 @@
 // the visible ones, so lists of many thousands of rows stay fast.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standins/duilib/controls/list_selection_win.h"
@@ -84,7 +86,14 @@ class UILIB_API CListTextElementUI : public CListElementUI {
   // The raw text of a column (markup included), empty when the column has none.
   std::wstring GetText(int iIndex) const;
   void SetText(int iIndex, const std::wstring& text);
-  int GetTextCount() const { return static_cast<int>(m_aTexts.size()); }
+  // Every column's text at once (a long fill copies no cell one by one and invalidates once).
+  // Columns past the 1001st are dropped, as SetText ignores them.
+  void SetTexts(const std::vector<std::wstring>& texts);
+  // The same from one string holding the columns back to back, `ends[i]` the offset just past
+  // column i: a fill builds each row in a buffer it keeps and hands it over in one copy. Ends out
+  // of order or past the string are clamped.
+  void SetJoinedTexts(std::wstring_view joined, const std::vector<uint32_t>& ends);
+  int GetTextCount() const { return static_cast<int>(m_ends.size()); }
   // Link `i` of the row, counting through the columns in order: href="value". Empty when the
   // row has no such link.
   std::wstring GetLinkContent(int iIndex) const;
@@ -96,7 +105,15 @@ class UILIB_API CListTextElementUI : public CListElementUI {
   int LinkBase(int iColumn) const;  // index of the first link of a column within the row
 
  private:
-  std::vector<std::wstring> m_aTexts;
+  std::wstring_view Cell(size_t i) const;
+  void Changed();
+
+  // The columns' texts back to back (one allocation per row, not one per cell) and where each
+  // column ends.
+  std::wstring m_text;
+  std::vector<uint32_t> m_ends;
+  // Parsed on first paint or hit test: most rows of a long list are never shown. Shorter than
+  // m_ends until then.
   mutable std::vector<std::unique_ptr<html::Text>> m_aParsed;
 };
 
@@ -113,6 +130,9 @@ class UILIB_API CListUI : public CContainerUI {
   int GetCount() const override;
   bool Add(CControlUI* pControl) override;  // a CListHeaderUI becomes the header
   bool AddAt(CControlUI* pControl, int iIndex) override;
+  // Appends rows in one step: the list takes every non-null row and updates its scroll range and
+  // invalidates once for the lot.
+  void AddRows(const std::vector<CListElementUI*>& rows);
   bool Remove(CControlUI* pControl) override;
   bool RemoveAt(int iIndex) override;
   void RemoveAll() override;

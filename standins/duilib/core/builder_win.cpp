@@ -275,4 +275,10 @@ std::wstring UIEscapeHtml(const std::wstring& text) { return html::Escape(text);
 
 std::wstring UIMakeLink(const std::wstring& value, const std::wstring& text) { return html::MakeLink(value, text); }
 
+void UIAppendEscapedHtml(std::wstring& out, std::wstring_view text) { html::AppendEscaped(text, out); }
+
+void UIAppendLink(std::wstring& out, std::wstring_view value, std::wstring_view text) {
+  html::AppendLink(value, text, out);
+}
+
 }  // namespace DuiLib

@@ -154,25 +154,86 @@ std::wstring LinkContent(std::wstring_view markup, int index) {
   return L"href=\"" + parsed.links[static_cast<size_t>(index)] + L"\"";
 }
 
-std::wstring Escape(std::wstring_view text) {
-  std::wstring out;
-  out.reserve(text.size());
+namespace {
+// What each escaped character becomes; null for characters kept as they are.
+const wchar_t* EscapeOf(wchar_t c) {
+  switch (c) {
+    case L'&': return L"&amp;";
+    case L'<': return L"&lt;";
+    case L'>': return L"&gt;";
+    case L'"': return L"&quot;";
+    case L'\'': return L"&#39;";
+    case L'{': return L"&#123;";
+    default: return nullptr;
+  }
+}
+
+size_t EscapedSize(std::wstring_view text) {
+  size_t size = text.size();
   for (wchar_t c : text) {
-    switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"': out += L"&quot;"; break;
-      case L'\'': out += L"&#39;"; break;
-      case L'{': out += L"&#123;"; break;
-      default: out.push_back(c);
+    if (const wchar_t* e = EscapeOf(c)) size += std::char_traits<wchar_t>::length(e) - 1;
+  }
+  return size;
+}
+
+// Writes the escaped text at `out` (room for EscapedSize made by the caller); returns its end.
+wchar_t* WriteEscaped(std::wstring_view text, wchar_t* out) {
+  for (wchar_t c : text) {
+    if (const wchar_t* e = EscapeOf(c)) {
+      while (*e) *out++ = *e++;
+    } else {
+      *out++ = c;
     }
   }
   return out;
 }
 
+wchar_t* Write(std::wstring_view text, wchar_t* out) {
+  std::char_traits<wchar_t>::copy(out, text.data(), text.size());
+  return out + text.size();
+}
+}  // namespace
+
+// Both build their result in one allocation of the exact size, written in place: lists escape
+// tens of thousands of cells at a time.
+std::wstring Escape(std::wstring_view text) {
+  std::wstring out(EscapedSize(text), L'\0');
+  WriteEscaped(text, out.data());
+  return out;
+}
+
+namespace {
+constexpr std::wstring_view kLinkOpen = L"<a href=\"", kLinkMiddle = L"\">", kLinkClose = L"</a>";
+
+size_t LinkSize(std::wstring_view value, std::wstring_view text) {
+  return kLinkOpen.size() + EscapedSize(value) + kLinkMiddle.size() + EscapedSize(text) + kLinkClose.size();
+}
+
+void WriteLink(std::wstring_view value, std::wstring_view text, wchar_t* at) {
+  at = Write(kLinkOpen, at);
+  at = WriteEscaped(value, at);
+  at = Write(kLinkMiddle, at);
+  at = WriteEscaped(text, at);
+  Write(kLinkClose, at);
+}
+}  // namespace
+
 std::wstring MakeLink(std::wstring_view value, std::wstring_view text) {
-  return L"<a href=\"" + Escape(value) + L"\">" + Escape(text) + L"</a>";
+  std::wstring out(LinkSize(value, text), L'\0');
+  WriteLink(value, text, out.data());
+  return out;
+}
+
+void AppendEscaped(std::wstring_view text, std::wstring& out) {
+  const size_t at = out.size();
+  out.resize(at + EscapedSize(text));
+  WriteEscaped(text, out.data() + at);
+}
+
+void AppendLink(std::wstring_view value, std::wstring_view text, std::wstring& out) {
+  const size_t at = out.size();
+  out.resize(at + LinkSize(value, text));
+  WriteLink(value, text, out.data() + at);
 }
 
 }  // namespace html

@@ -39,5 +39,9 @@ std::wstring Escape(std::wstring_view text);
 // <a href="value">text</a> with both parts escaped.
 std::wstring MakeLink(std::wstring_view value, std::wstring_view text);
 
+// The same appended to `out` (a buffer kept from row to row: no allocation once it is large enough).
+void AppendEscaped(std::wstring_view text, std::wstring& out);
+void AppendLink(std::wstring_view value, std::wstring_view text, std::wstring& out);
+
 }  // namespace html
 }  // namespace DuiLib

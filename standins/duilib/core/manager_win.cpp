@@ -226,22 +226,26 @@ bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   if (!pControl) return;
+  ReapWhere([pControl](const CControlUI* c) { return IsInSubtree(c, pControl); });
+}
+
+void CPaintManagerUI::ReapWhere(const std::function<bool(const CControlUI*)>& doomed) {
   for (size_t i = 0; i < m_aTimers.size();) {
-    if (IsInSubtree(m_aTimers[i].pSender, pControl)) {
+    if (doomed(m_aTimers[i].pSender)) {
       if (m_hWndPaint) ::KillTimer(m_hWndPaint, m_aTimers[i].uWinTimer);
       m_aTimers.erase(m_aTimers.begin() + static_cast<ptrdiff_t>(i));
     } else {
       ++i;
     }
   }
-  if (IsInSubtree(m_pEventHover, pControl)) m_pEventHover = nullptr;
-  if (IsInSubtree(m_pEventClick, pControl)) m_pEventClick = nullptr;
-  if (IsInSubtree(m_pLastClick, pControl)) m_pLastClick = nullptr;
-  if (IsInSubtree(m_pFocus, pControl)) m_pFocus = nullptr;
-  if (IsInSubtree(m_pLastNativeFocus, pControl)) m_pLastNativeFocus = nullptr;
-  if (IsInSubtree(m_pTooltipOwner, pControl)) HideToolTip();
+  if (doomed(m_pEventHover)) m_pEventHover = nullptr;
+  if (doomed(m_pEventClick)) m_pEventClick = nullptr;
+  if (doomed(m_pLastClick)) m_pLastClick = nullptr;
+  if (doomed(m_pFocus)) m_pFocus = nullptr;
+  if (doomed(m_pLastNativeFocus)) m_pLastNativeFocus = nullptr;
+  if (doomed(m_pTooltipOwner)) HideToolTip();
   for (size_t i = 0; i < m_aNativeHosts.size();) {
-    if (IsInSubtree(m_aNativeHosts[i], pControl)) {
+    if (doomed(m_aNativeHosts[i])) {
       if (HWND w = m_aNativeHosts[i]->GetNativeWindow()) ShowWindow(w, SW_HIDE);
       m_aNativeHosts.erase(m_aNativeHosts.begin() + static_cast<ptrdiff_t>(i));
     } else {
@@ -296,6 +300,24 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
   pControl->m_pParent = nullptr;  // out of the tree: ContainsControl says so from now on
   m_aDelayedCleanup.push_back(pControl);
   if (m_hWndPaint && m_aDelayedCleanup.size() == 1) ::PostMessageW(m_hWndPaint, kCleanupMessage, 0, 0);
+}
+
+void CPaintManagerUI::AddDelayedCleanup(const std::vector<CControlUI*>& controls) {
+  const bool wasEmpty = m_aDelayedCleanup.empty();
+  // Out of the tree first: a control that something still refers to then has one of these at
+  // the top of its branch. Only controls off the tree are looked for among them.
+  for (CControlUI* c : controls) {
+    if (c) c->m_pParent = nullptr;
+  }
+  ReapWhere([this, &controls](const CControlUI* c) {
+    if (!c) return false;
+    while (c->GetParent()) c = c->GetParent();
+    return c != m_pRoot && std::find(controls.begin(), controls.end(), c) != controls.end();
+  });
+  for (CControlUI* c : controls) {
+    if (c) m_aDelayedCleanup.push_back(c);
+  }
+  if (m_hWndPaint && wasEmpty && !m_aDelayedCleanup.empty()) ::PostMessageW(m_hWndPaint, kCleanupMessage, 0, 0);
 }
 
 bool CPaintManagerUI::ContainsControl(const CControlUI* pControl) const {

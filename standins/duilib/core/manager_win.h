@@ -3,6 +3,7 @@
 // keeps the window-level layout values (caption band, size box, round corner, fonts).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +96,9 @@ class UILIB_API CPaintManagerUI {
   // Deletes a removed control once the current message has been handled and no notification is
   // in progress (a handler may open a nested message loop while its sender is still in use).
   void AddDelayedCleanup(CControlUI* pControl);
+  // The same for many removed controls in one step (a list's rows): what refers to any of them
+  // is stopped in one pass, not once per control.
+  void AddDelayedCleanup(const std::vector<CControlUI*>& controls);
   // Whether the control is part of the attached tree (false once removed).
   bool ContainsControl(const CControlUI* pControl) const;
   // False once this manager is destroyed: code that sent a notification checks it before it
@@ -148,6 +152,8 @@ class UILIB_API CPaintManagerUI {
   void ShowToolTip(CControlUI* pControl, POINT pt);
   void HideToolTip();
   void FlushDelayedCleanup();
+  // Stops everything that refers to a control for which `doomed` says so.
+  void ReapWhere(const std::function<bool(const CControlUI*)>& doomed);
   bool HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
   HWND m_hWndPaint = nullptr;

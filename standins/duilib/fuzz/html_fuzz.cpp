@@ -15,5 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DuiLib::html::Text round = DuiLib::html::Parse(link);
   if (round.links.size() != 1 || round.links[0] != text) __builtin_trap();
   if (DuiLib::html::PlainText(link) != text) __builtin_trap();
+  // The appending forms write the same after what a row buffer already holds.
+  std::wstring row = L"|";
+  DuiLib::html::AppendLink(text, text, row);
+  DuiLib::html::AppendEscaped(text, row);
+  if (row != L"|" + link + DuiLib::html::Escape(text)) __builtin_trap();
   return 0;
 }

@@ -72,5 +72,28 @@ TEST(HtmlText, EscapedServerTextCannotChangeALink) {
   }
 }
 
+TEST(HtmlText, EscapeAndLinkTexts) {
+  const struct {
+    std::wstring_view text, escaped;
+  } cases[] = {
+      {L"", L""},
+      {L"12345", L"12345"},
+      {L"&<>\"'{", L"&amp;&lt;&gt;&quot;&#39;&#123;"},
+      {L"\u5c0f&\u53f7}", L"\u5c0f&amp;\u53f7}"},
+      {L"&amp;", L"&amp;amp;"},
+  };
+  std::wstring row = L"kept|";  // appended forms: after what the buffer holds
+  std::wstring expected = row;
+  for (const auto& c : cases) {
+    const std::wstring link = L"<a href=\"" + std::wstring(c.escaped) + L"\">x&lt;</a>";
+    EXPECT_EQ(Escape(c.text), c.escaped);
+    EXPECT_EQ(MakeLink(c.text, L"x<"), link);
+    AppendEscaped(c.text, row);
+    AppendLink(c.text, L"x<", row);
+    expected += std::wstring(c.escaped) + link;
+  }
+  EXPECT_EQ(row, expected);
+}
+
 }  // namespace
 }  // namespace DuiLib::html

@@ -154,6 +154,103 @@ TEST_F(List, RowRemovedInsideItsLinkNotification) {
   EXPECT_EQ(static_cast<CListTextElementUI*>(list->GetItemAt(1))->GetText(1), L"<a href=\"702\">702</a>");
 }
 
+// Long fills: rows built with all their texts at once, appended in one step.
+TEST_F(List, RowsAddedInOneBatch) {
+  AddRow(1, L"first", true);
+  EXPECT_TRUE(list->SelectItem(0));
+  std::vector<CListElementUI*> rows;
+  for (int i = 0; i < 300; ++i) {
+    auto* row = new CListTextElementUI;
+    row->SetTexts({std::to_wstring(i + 1), UIMakeLink(L"v" + std::to_wstring(i), L"t<" + std::to_wstring(i))});
+    rows.push_back(row);
+    if (i == 10) rows.push_back(nullptr);  // skipped
+  }
+  list->AddRows(rows);
+  ASSERT_EQ(list->GetCount(), 301);
+  for (int i : {1, 150, 300}) {
+    auto* row = static_cast<CListTextElementUI*>(list->GetItemAt(i));
+    EXPECT_EQ(row->GetIndex(), i);
+    EXPECT_EQ(row->GetOwner(), list);
+    EXPECT_EQ(row->GetTextCount(), 2);
+    EXPECT_EQ(row->GetText(0), std::to_wstring(i));
+    EXPECT_EQ(row->GetLinkContent(0), L"href=\"v" + std::to_wstring(i - 1) + L"\"");
+  }
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{0}));
+  // The scroll range counts the batch; the last row is reached and its link clicked.
+  w.pm.UpdateLayout();
+  EXPECT_TRUE(CUIAutomation::SelectItem(w.pm, L"tasksetlist", 300));
+  EXPECT_EQ(list->GetScrollPos(), list->GetScrollRange());
+  EXPECT_GE(list->GetScrollRange(), 301 * 28 - 400);  // the window is 400 high
+  EXPECT_GT(list->GetItemRect(300).bottom, 0);
+  EXPECT_TRUE(CUIAutomation::ClickLink(w.pm, L"tasksetlist", 300, 0));
+  ASSERT_EQ(w.Of(L"link").size(), 1u);
+  EXPECT_EQ(w.Of(L"link")[0].senderControl, list->GetItemAt(300));
+}
+
+TEST_F(List, TextsReplacedAfterTheRowWasShown) {
+  auto* row = AddRow(5, L"s", true);
+  w.pm.UpdateLayout();
+  RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // parses the shown cells
+  EXPECT_EQ(row->GetLinkCount(), 3);
+  row->SetTexts({L"1", L"plain & text", UIMakeLink(L"new", L"new")});
+  EXPECT_EQ(row->GetTextCount(), 3);
+  EXPECT_EQ(row->GetLinkCount(), 1);
+  EXPECT_EQ(row->GetLinkContent(0), L"href=\"new\"");
+  row->SetText(4, L"<a href=\"x\">x</a>");  // one column more, set on its own
+  EXPECT_EQ(row->GetLinkCount(), 2);
+  EXPECT_EQ(row->GetText(3), L"");
+  row->SetTexts(std::vector<std::wstring>(2000, L"c"));
+  EXPECT_EQ(row->GetTextCount(), 1001);  // as far as SetText reaches
+  RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// A row keeps its columns in one string: rewriting one column keeps the others whole.
+TEST_F(List, ColumnsRewrittenInPlaceAndJoinedTexts) {
+  auto* row = new CListTextElementUI;
+  list->Add(row);
+  row->SetJoinedTexts(L"1<a href=\"7\">7</a>tail", {1, 18, 22});
+  ASSERT_EQ(row->GetTextCount(), 3);
+  EXPECT_EQ(row->GetText(0), L"1");
+  EXPECT_EQ(row->GetLinkContent(0), L"href=\"7\"");
+  EXPECT_EQ(row->GetText(2), L"tail");
+  row->SetText(1, L"longer than before, no link");
+  row->SetText(0, L"");
+  EXPECT_EQ(row->GetText(0), L"");
+  EXPECT_EQ(row->GetText(1), L"longer than before, no link");
+  EXPECT_EQ(row->GetText(2), L"tail");
+  EXPECT_EQ(row->GetLinkCount(), 0);
+  row->SetText(2, L"<a href=\"x\">x</a>");
+  EXPECT_EQ(row->GetLinkContent(0), L"href=\"x\"");
+  // Ends out of order or past the text are clamped: no column reaches outside it.
+  row->SetJoinedTexts(L"abcdef", {4, 2, 99, 5});
+  ASSERT_EQ(row->GetTextCount(), 4);
+  EXPECT_EQ(row->GetText(0), L"abcd");
+  EXPECT_EQ(row->GetText(1), L"");
+  EXPECT_EQ(row->GetText(2), L"ef");
+  EXPECT_EQ(row->GetText(3), L"");
+  RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// Clearing thousands of rows stops what referred to them in one pass, and only that.
+TEST_F(List, ClearedRowsLeaveNothingBehind) {
+  for (int i = 0; i < 2000; ++i) AddRow(i, L"s", i % 2 == 0);
+  CControlUI* row = list->GetItemAt(1500);
+  ASSERT_TRUE(w.pm.SetTimer(row, 7, 10));
+  ASSERT_TRUE(w.pm.SetTimer(list, 8, 10));
+  list->SetFocus();
+  list->RemoveAll();
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_FALSE(w.pm.KillTimer(row, 7));  // the row's timer went with it (the row is not deleted yet)
+  EXPECT_FALSE(w.pm.ContainsControl(row));
+  EXPECT_EQ(w.pm.GetFocus(), list);
+  EXPECT_TRUE(w.pm.ContainsControl(list));
+  EXPECT_TRUE(w.pm.KillTimer(list, 8));
+  Pump(40);  // rows deleted
+  AddRow(1, L"again", true);
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(static_cast<CListElementUI*>(list->GetItemAt(0))->GetIndex(), 0);
+}
+
 TEST_F(List, MultiSelectionAndScrolling) {
   for (int i = 0; i < 300; ++i) AddRow(i, L"s", false);
   EXPECT_TRUE(list->SelectItem(5));
