@@ -241,26 +241,27 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+struct BoxSearch {
+  std::wstring text;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectBoxShowing(HWND hwnd, LPARAM lParam) {
+  auto* s = reinterpret_cast<BoxSearch*>(lParam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t cls[32] = {};
+  GetClassNameW(hwnd, cls, 32);
+  if (pid != GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+  const HWND label = FindWindowExW(hwnd, nullptr, L"Static", s->text.c_str());
+  if (label) s->found.push_back(hwnd);
+  return TRUE;
+}
+
 // The top-level message boxes of this process that show `text`.
 std::vector<HWND> BoxesShowing(const std::wstring& text) {
-  struct Search {
-    std::wstring text;
-    std::vector<HWND> found;
-  } search{text, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lParam) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lParam);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        wchar_t cls[32] = {};
-        GetClassNameW(hwnd, cls, 32);
-        if (pid != GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !IsWindowVisible(hwnd))
-          return TRUE;
-        const HWND label = FindWindowExW(hwnd, nullptr, L"Static", s->text.c_str());
-        if (label) s->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  BoxSearch search{text, {}};
+  EnumWindows(&CollectBoxShowing, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

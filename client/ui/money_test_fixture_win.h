@@ -133,22 +133,33 @@ class MoneyFixtureT : public ::testing::Test {
 
 using MoneyFixture = MoneyFixtureT<>;
 
+// What WhenWindowAppears waits for (one at a time, on the UI thread).
+struct AwaitedWindow {
+  static std::wstring& wanted() {
+    static std::wstring w;
+    return w;
+  }
+  static std::function<void(CSkinnedWnd&)>& pending() {
+    static std::function<void(CSkinnedWnd&)> p;
+    return p;
+  }
+  static void CALLBACK Look(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND found = FindWindowW(wanted().c_str(), nullptr);
+    if (!found || !pending()) return;
+    KillTimer(nullptr, id);
+    auto* window = static_cast<CSkinnedWnd*>(reinterpret_cast<DuiLib::CWindowWnd*>(GetWindowLongPtrW(found, GWLP_USERDATA)));
+    auto run = std::move(pending());
+    pending() = nullptr;
+    if (window) run(*window);
+  }
+};
+
 // Runs `action` on the first toolkit window of class `className` once it shows up (a modal
 // window's loop dispatches the thread timer that looks for it).
 inline void WhenWindowAppears(const wchar_t* className, std::function<void(CSkinnedWnd&)> action) {
-  static std::wstring wanted;
-  static std::function<void(CSkinnedWnd&)> pending;
-  wanted = className;
-  pending = std::move(action);
-  SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR id, DWORD) {
-    HWND found = FindWindowW(wanted.c_str(), nullptr);
-    if (!found || !pending) return;
-    KillTimer(nullptr, id);
-    auto* window = static_cast<CSkinnedWnd*>(reinterpret_cast<DuiLib::CWindowWnd*>(GetWindowLongPtrW(found, GWLP_USERDATA)));
-    auto run = std::move(pending);
-    pending = nullptr;
-    if (window) run(*window);
-  });
+  AwaitedWindow::wanted() = className;
+  AwaitedWindow::pending() = std::move(action);
+  SetTimer(nullptr, 0, 30, &AwaitedWindow::Look);
 }
 
 }  // namespace yy::client::testing

@@ -16,39 +16,44 @@ using namespace yy::protocol;
 using testing::BoxRecorder;
 using testing::FakeServices;
 
+struct ClassSearch {
+  const wchar_t* windowClass;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleOfClass(HWND hwnd, LPARAM context) {
+  auto* s = reinterpret_cast<ClassSearch*>(context);
+  wchar_t name[64] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  GetClassNameW(hwnd, name, 64);
+  if (process == GetCurrentProcessId() && wcscmp(name, s->windowClass) == 0 && IsWindowVisible(hwnd))
+    s->found.push_back(hwnd);
+  return TRUE;
+}
+
 // The visible top-level windows of this process of `windowClass`, topmost first.
 std::vector<HWND> WindowsOfClass(const wchar_t* windowClass) {
-  struct Search {
-    const wchar_t* windowClass;
-    std::vector<HWND> found;
-  } search{windowClass, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        wchar_t name[64] = {};
-        DWORD process = 0;
-        GetWindowThreadProcessId(hwnd, &process);
-        GetClassNameW(hwnd, name, 64);
-        if (process == GetCurrentProcessId() && wcscmp(name, s->windowClass) == 0 && IsWindowVisible(hwnd))
-          s->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ClassSearch search{windowClass, {}};
+  EnumWindows(&CollectVisibleOfClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+BOOL CALLBACK CountOne(HWND, LPARAM count) {
+  ++*reinterpret_cast<size_t*>(count);
+  return TRUE;
+}
+
+BOOL CALLBACK CountWithChildren(HWND hwnd, LPARAM count) {
+  ++*reinterpret_cast<size_t*>(count);
+  EnumChildWindows(hwnd, &CountOne, count);
+  return TRUE;
 }
 
 // Every window of this thread, child windows included (USER objects Wine counts for sure).
 size_t ThreadWindows() {
   size_t count = 0;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM context) -> BOOL {
-        auto* n = reinterpret_cast<size_t*>(context);
-        ++*n;
-        EnumChildWindows(hwnd, [](HWND, LPARAM c) -> BOOL { return ++*reinterpret_cast<size_t*>(c), TRUE; }, context);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  EnumThreadWindows(GetCurrentThreadId(), &CountWithChildren, reinterpret_cast<LPARAM>(&count));
   return count;
 }
 

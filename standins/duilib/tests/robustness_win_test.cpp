@@ -609,6 +609,11 @@ TEST(PageFeatures, OptionGroupsAreScopedToTheirTabPage) {
 namespace duitest {
 namespace {
 
+DWORD WINAPI ForgetImagesUntilStopped(LPVOID stop) {
+  while (!*static_cast<volatile bool*>(stop)) CPaintManagerUI::RemoveImageCache(L"picture.jpg");
+  return 0;
+}
+
 TEST(Robustness, ImagesForgottenFromAnotherThreadWhileDrawing) {
   CPaintManagerUI::SetResourcePath(SkinFolder());
   TestWindow w(R"(<Window size="300,200"><HorizontalLayout>
@@ -617,13 +622,7 @@ TEST(Robustness, ImagesForgottenFromAnotherThreadWhileDrawing) {
   ASSERT_TRUE(w.Open()) << w.buildError;
   w.ResizeClient(900, 700);
   volatile bool stop = false;
-  HANDLE forgetter = CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        while (!*static_cast<volatile bool*>(p)) CPaintManagerUI::RemoveImageCache(L"picture.jpg");
-        return 0;
-      },
-      const_cast<bool*>(&stop), 0, nullptr);
+  HANDLE forgetter = CreateThread(nullptr, 0, &ForgetImagesUntilStopped, const_cast<bool*>(&stop), 0, nullptr);
   ASSERT_NE(forgetter, nullptr);
   for (int i = 0; i < 40; ++i) {
     InvalidateRect(w.GetHWND(), nullptr, FALSE);
