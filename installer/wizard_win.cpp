@@ -423,6 +423,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       ShowWindow(Item(kInstallPicture), list ? SW_HIDE : SW_SHOW);
     }
     page_ = target;
+    KeepFocusOnPage(GetActiveWindow() == hwnd_ ? GetFocus() : savedFocus_);
     engine_->plugins().Notify(1001, {target});
     requests_->PageChanged(target);
     UpdateWindow(hwnd_);
@@ -434,10 +435,11 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     }
     SetButton(kBackButton, "上一步(&P)", true, true);
     SetButton(kNextButton, "下一步(&N)", true, true);
-    SendMessageW(hwnd_, DM_SETDEFID, kNextButton, 0);
+    defaultButton_ = kNextButton;
     switch (target) {
       case kWelcomePage: ShowWindow(Item(kBackButton), SW_HIDE); break;
       case kLicencePage: {
+        defaultButton_ = 0;
         SetButton(kNextButton, "我接受(&I)", true,
                   engine_->config().Setting("同意条款k") == kTrue ||
                       SendMessageW(Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED);
@@ -496,6 +498,39 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     choices.pluginPassword = pluginPassword_;
     choices.startMenuGroup = requests_->startMenuGroup();
     return choices;
+  }
+  // The keyboard needs a visible, enabled control to act on: after a page change (or the next
+  // button being disabled under it) the focus goes to the default button, else to the page's
+  // first tab stop. While the window is inactive the choice waits for its activation.
+  void KeepFocusOnPage(HWND focus) {
+    const auto usable = [this](HWND w) { return w && IsChild(hwnd_, w) && IsWindowVisible(w) && IsWindowEnabled(w); };
+    if (!usable(focus)) {
+      focus = defaultButton_ ? Item(defaultButton_) : nullptr;
+      if (!usable(focus)) focus = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    }
+    savedFocus_ = usable(focus) ? focus : nullptr;
+    if (savedFocus_ && GetActiveWindow() == hwnd_) SetFocus(savedFocus_);
+  }
+  // Enter presses the focused push button, else the page's default button (none on the licence
+  // page, where agreeing must be a deliberate act).
+  LRESULT DefaultId() const {
+    HWND focus = GetFocus();
+    const int focused = focus && GetParent(focus) == hwnd_ ? GetDlgCtrlID(focus) : 0;
+    const int id = focused == kBackButton || focused == kNextButton || focused == kCancelWizardButton ||
+                           focused == kBrowseButton || focused == kDetailsButton
+                       ? focused
+                       : defaultButton_;
+    return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
+  }
+  // The close box and Esc: nothing while files are being written, the end after the install,
+  // the cancel question on the other pages.
+  void CloseRequested() {
+    if (page_ == kInstallingPage) return;
+    if (page_ == kFinishPage) {
+      End(0);
+      return;
+    }
+    AskCancel();
   }
   void AskCancel() {
     const std::string question = "当前未完成安装 " + name_ + version_ + "，是否退出安装？";
@@ -567,6 +602,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
           case kNextButton: self->Step(1); return 0;
           case kBackButton: self->Step(-1); return 0;
           case kCancelWizardButton: self->AskCancel(); return 0;
+          case IDCANCEL: self->CloseRequested(); return 0;  // Esc
           case kBrowseButton: self->Browse(); return 0;
           case kAgreeBox:
             EnableWindow(self->Item(kNextButton), SendMessageW(self->Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED);
@@ -609,9 +645,27 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       case WM_MOUSEMOVE:
         if (self->page_ == kComponentsPage) SetWindowTextW(self->Item(kDescription), W(kDefaultDescription).c_str());
         break;
-      case WM_CLOSE:
-        if (self->page_ != kInstallingPage) self->AskCancel();
+      case WM_CLOSE: self->CloseRequested(); return 0;
+      case DM_GETDEFID: return self->DefaultId();
+      case WM_NEXTDLGCTL: {
+        // Tab and Shift+Tab (the dialog manager asks the window itself to move the focus).
+        HWND focus = GetFocus();
+        HWND next = LOWORD(lp) ? reinterpret_cast<HWND>(wp)
+                               : GetNextDlgTabItem(hwnd, focus && IsChild(hwnd, focus) ? focus : nullptr, wp != 0);
+        if (next) SetFocus(next);
         return 0;
+      }
+      case WM_ACTIVATE:
+        // The focus leaves with the window (a message box, another program) and comes back to
+        // the same control.
+        if (LOWORD(wp) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus && IsChild(hwnd, focus)) self->savedFocus_ = focus;
+        } else if (!HIWORD(wp)) {
+          self->KeepFocusOnPage(self->savedFocus_);
+          if (self->savedFocus_) return 0;
+        }
+        break;
       case WM_NCHITTEST: {
         const LRESULT hit = DefWindowProcW(hwnd, msg, wp, lp);
         return hit == HTCLIENT && self->requests_ && self->requests_->dragAnywhere() ? HTCAPTION : hit;
@@ -679,6 +733,8 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
   // Plug-in channels.
   std::unique_ptr<WizardRequests> requests_;
   HWND addParent_ = nullptr;  // where Add puts controls (null: the window)
+  int defaultButton_ = kNextButton;  // what Enter presses (0: nothing)
+  HWND savedFocus_ = nullptr;        // the control that gets the focus when the window is active
   std::map<int, HWND> pictures_;
   std::optional<std::string> pluginPassword_;
   InstallOutcome installOutcome_ = InstallOutcome::kFailed;

@@ -1,0 +1,167 @@
+// The wizard driven by the keyboard alone and closed by its close box, through its own message
+// loop (Run) as setup.exe runs it: the user acts from a helper thread with real key presses.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "installer/tests/wizard_test_util_win.h"
+#include "installer/wizard_rules.h"
+
+namespace installer {
+namespace {
+
+using namespace wizard_test;
+
+void AltKey(WORD vk) {
+  INPUT in[4] = {};
+  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[3].ki.wVk = VK_MENU;
+  in[1].ki.wVk = in[2].ki.wVk = vk;
+  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, in, sizeof(INPUT));
+}
+
+// The control with the keyboard focus in the foreground thread.
+HWND Focus() {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  return GetGUIThreadInfo(0, &gi) ? gi.hwndFocus : nullptr;
+}
+
+// A window's title without sending it a message (its thread may be busy).
+std::wstring Caption(HWND w) {
+  wchar_t buf[256] = {};
+  InternalGetWindowText(w, buf, 256);
+  return buf;
+}
+
+class WizardKeys : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  void TearDown() override {
+    engine.reset();
+    wizard.reset();
+  }
+  // Runs the wizard's own loop on this thread while `user` acts on a helper thread; returns the
+  // wizard's exit code (-1: the user left it running).
+  int RunAsUser(const std::wstring& package, const std::wstring& args, const std::function<void()>& user) {
+    wizard = WizardWindow::Create();
+    engine = std::make_unique<SetupEngine>(wizard->ui(), EngineResources{GetModuleHandleW(nullptr)});
+    if (engine->StartUp(package, args) != SetupEngine::StartResult::kInstaller) return -2;
+    const DWORD me = GetCurrentThreadId();
+    bool left = false;
+    std::atomic<bool> returned{false};
+    std::thread helper([&] {
+      if (HWND w = WaitFor([&] { return wizard->hwnd(); })) {
+        SetForegroundWindow(w);
+        Sleep(300);
+        user();
+      }
+      Sleep(300);
+      left = !wizard->ended();
+      // A wizard left running (or caught in a menu or a box) is stopped, not waited for.
+      for (int i = 0; left && !returned && i < 20; ++i) {
+        Key(VK_ESCAPE);
+        PostThreadMessageW(me, WM_QUIT, 0, 0);
+        Sleep(500);
+      }
+    });
+    const int code = wizard->Run(*engine);
+    returned = true;
+    helper.join();
+    return left ? -1 : code;
+  }
+  // Waits up to 3 s for the wizard to show `page`.
+  bool WaitForPage(int page) const {
+    for (int i = 0; i < 60 && wizard->page() != page; ++i) Sleep(50);
+    Sleep(100);
+    return wizard->page() == page;
+  }
+  HWND Item(int id) const { return GetDlgItem(wizard->hwnd(), id); }
+
+  std::unique_ptr<WizardWindow> wizard;
+  std::unique_ptr<SetupEngine> engine;
+};
+
+// Enter presses the default button, Tab reaches the licence check box, Space ticks it, Alt+I
+// accepts, Esc asks the cancel question, and the focus is never lost on the way.
+TEST_F(WizardKeys, KeyboardAlone) {
+  std::vector<std::string> failures;
+  const auto check = [&](bool ok, const char* what) {
+    if (!ok) failures.push_back(what);
+  };
+  const auto focusOnPage = [&] {
+    HWND f = Focus();
+    return f && f != wizard->hwnd() && GetAncestor(f, GA_ROOT) == wizard->hwnd() && IsWindowVisible(f) &&
+           IsWindowEnabled(f);
+  };
+  bool asked = false;
+  const int code = RunAsUser(DataDir() + L"\\testmode\\setup.exe", L"test", [&] {
+    check(focusOnPage(), "focus on the welcome page");
+    Key(VK_RETURN);
+    check(WaitForPage(kLicencePage), "Enter on the welcome page goes on");
+    check(focusOnPage(), "focus on the licence page (next is disabled there)");
+    for (int i = 0; i < 8 && Focus() != Item(kAgreeBox); ++i) {
+      Key(VK_TAB);
+      Sleep(150);
+    }
+    check(Focus() == Item(kAgreeBox), "Tab reaches the agreement box");
+    Key(VK_SPACE);
+    Sleep(300);
+    check(SendMessageW(Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED, "Space ticks it");
+    Key(VK_RETURN);
+    Sleep(300);
+    check(wizard->page() == kLicencePage, "Enter does not accept the licence");
+    AltKey('I');
+    check(WaitForPage(kComponentsPage), "Alt+I accepts");
+    check(focusOnPage(), "focus on the components page");
+    Key(VK_RETURN);
+    check(WaitForPage(kFolderPage), "Enter on the components page goes on");
+    {
+      BoxAnswerer answer(Caption(wizard->hwnd()), [](HWND box) { Click(GetDlgItem(box, IDNO)); });
+      Key(VK_ESCAPE);
+      Sleep(1500);
+      asked = answer.found;
+    }
+    check(wizard->page() == kFolderPage && !wizard->ended(), "no keeps the page");
+    check(focusOnPage(), "focus back after the question");
+    Key(VK_RETURN);  // 安装(&I): test mode installs nothing
+    check(WaitForPage(kFinishPage), "Enter installs");
+    Key(VK_RETURN);  // 完成(&F)
+  });
+  EXPECT_TRUE(asked) << "Esc asks the cancel question";
+  EXPECT_EQ(code, 0);
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+}
+
+// After the install the close box ends the wizard without asking whether to stop an install
+// that is complete, and the exit code says it succeeded.
+TEST_F(WizardKeys, CloseBoxOnTheFinishPageEndsWithoutTheQuestion) {
+  bool finish = false, asked = false;
+  const int code = RunAsUser(DataDir() + L"\\testmode\\setup.exe", L"test", [&] {
+    Key(VK_RETURN);
+    WaitForPage(kLicencePage);
+    Click(Item(kAgreeBox));
+    Sleep(200);
+    for (int page : {kComponentsPage, kFolderPage, kFinishPage}) {
+      Click(Item(kNextButton));
+      finish = WaitForPage(page);
+    }
+    BoxAnswerer answer(Caption(wizard->hwnd()), [](HWND box) { Click(GetDlgItem(box, IDNO)); });
+    AltKey(VK_F4);
+    Sleep(1500);
+    asked = answer.found;
+  });
+  EXPECT_TRUE(finish);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace installer
