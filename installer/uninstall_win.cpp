@@ -492,6 +492,12 @@ bool UninstallWorker::CheckSafety() {
     Refuse("卸载数据中的开始菜单名称无效，已停止卸载，没有删除任何内容。");
     return false;
   }
+  // The install always records both lists (an empty one as the filler): a missing one means
+  // damaged data, and removing links and keys alone would claim an uninstall that left the files.
+  if (!FindRecord(d.iniGbk, Gbk("卸载路径")) || !FindRecord(d.iniGbk, Gbk("卸载注册表"))) {
+    Refuse("卸载数据已损坏（缺少安装记录），已停止卸载，没有删除任何内容。");
+    return false;
+  }
   const std::string recorded = NormalizeInstallPath(d.ini.Get("软件卸载配置", "卸载路径"));
   std::string reason = CheckUninstallFolder(args_.installFolder, ProtectedFolders());
   if (reason.empty() && Lower(recorded) != Lower(args_.installFolder)) reason = "卸载目录与安装记录不符";

@@ -397,6 +397,13 @@ TEST_F(UninstallE2E, BrokenUninstallDataRemovesNothing) {
        L"C:\\"},
       {"shell folder", [&](std::string& ini) { Replace(ini, recorded, G("卸载路径=C:\\windows")); }, L"C:\\windows"},
       {"folder not the recorded one", [](std::string&) {}, L"C:\\other"},
+      // Without the list of installed files the data is damaged: the rest is not removed alone.
+      {"files list missing",
+       [](std::string& ini) {
+         const size_t at = ini.find(G("卸载路径") + "\x01"), end = ini.find(G("卸载路径end"));
+         if (at != std::string::npos && end != std::string::npos) ini.erase(at, end + G("卸载路径end").size() - at);
+       },
+       kPath},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
