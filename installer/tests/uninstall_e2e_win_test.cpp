@@ -607,5 +607,42 @@ TEST_F(UninstallE2E, WorkFolderAndVisibilityFile) {
   CleanUp();
 }
 
+// The launcher started again while its worker still shows the uninstall window: it says so and
+// leaves the running worker's folder alone; the first uninstall then goes on as usual.
+TEST_F(UninstallE2E, LauncherStartedAgainWhileItsWorkerRuns) {
+  Install();
+  const std::wstring launcher = kPath + L"\\uninst.exe", folder = TempFolder() + L"Uninstall";
+  ASSERT_TRUE(RunProcess(launcher, L"\"" + launcher + L"\"", false, true, 60000, nullptr));
+  const auto waitFor = [](const wchar_t* cls, const wchar_t* title) {
+    for (int i = 0; i < 200; ++i) {
+      if (HWND w = FindWindowW(cls, title); w && IsWindowVisible(w)) return w;
+      Sleep(50);
+    }
+    return HWND{};
+  };
+  HWND window = waitFor(L"YYUninstallWindow", nullptr);
+  ASSERT_TRUE(window);
+  const std::set<std::wstring> first = Tree(folder);
+  wchar_t text[256] = {};
+  std::thread answer([&] {
+    if (HWND box = waitFor(L"#32770", L"")) {
+      GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 256);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  });
+  const auto second = RunProcess(launcher, L"\"" + launcher + L"\"", false, true, 60000, nullptr);
+  answer.join();
+  EXPECT_EQ(std::wstring(text), L"卸载程序已经在运行，请先完成或关闭它。");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, 1u);
+  EXPECT_EQ(Tree(folder), first);  // the running worker's files stay
+  SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(kUninstallButton, BN_CLICKED), 0, SMTO_NORMAL, 60000, nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  WaitForWorkers();
+  EXPECT_FALSE(FileExists(DesktopLink()));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  CleanUp();
+}
+
 }  // namespace
 }  // namespace installer
