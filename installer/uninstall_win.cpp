@@ -16,6 +16,7 @@
 #include "installer/request_window_win.h"
 #include "installer/variables_win.h"
 #include "installer/taskbar_win.h"
+#include "installer/window_keys_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
@@ -231,6 +232,8 @@ class UninstallWindow {
   bool closed() const { return closed_; }
   void Close() { closed_ = true; }
   void StartTimer() { SetTimer(hwnd_, 1, 1, nullptr); }
+  // After a button changed its state under the focus.
+  void SettleFocus() { keys_.Settle(hwnd_, keys_.Current(hwnd_), kUninstallButton); }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -238,6 +241,7 @@ class UninstallWindow {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<UninstallWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (LRESULT result = 0; self->keys_.Handle(hwnd, msg, wp, lp, kUninstallButton, &result)) return result;
     switch (msg) {
       case WM_CTLCOLORSTATIC: {
         const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lp));
@@ -257,7 +261,7 @@ class UninstallWindow {
           else self->worker_->Uninstall();
           return 0;
         }
-        if (LOWORD(wp) == kCancelButton && HIWORD(wp) == BN_CLICKED) {
+        if ((LOWORD(wp) == kCancelButton && HIWORD(wp) == BN_CLICKED) || LOWORD(wp) == IDCANCEL) {  // or Esc
           if (!self->busy) self->Close();
           return 0;
         }
@@ -283,6 +287,7 @@ class UninstallWindow {
   HWND picture_ = nullptr;
   std::vector<HWND> options_;
   bool closed_ = false;
+  WindowKeys keys_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -553,6 +558,7 @@ void UninstallWorker::Uninstall() {
   done_ = true;
   SetWindowTextW(window_->Item(kUninstallButton), L"完成");
   EnableWindow(window_->Item(kUninstallButton), TRUE);
+  window_->SettleFocus();
   if (failures_ == 0) {
     window_->SetText(kTitle, "已完成卸载！");
     window_->SetText(kSubtitle, d.product + "已完成卸载，请点完成按钮~");

@@ -12,6 +12,7 @@
 #include "installer/common_controls_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/picture_win.h"
+#include "installer/window_keys_win.h"
 #include "installer/plugins_win.h"
 #include "installer/wizard_requests_win.h"
 #include "installer/wizard_rules.h"
@@ -423,7 +424,9 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       ShowWindow(Item(kInstallPicture), list ? SW_HIDE : SW_SHOW);
     }
     page_ = target;
-    KeepFocusOnPage(GetActiveWindow() == hwnd_ ? GetFocus() : savedFocus_);
+    // The keyboard needs a visible, enabled control to act on, also when the next button was
+    // disabled under it.
+    keys_.Settle(hwnd_, keys_.Current(hwnd_), defaultButton_);
     engine_->plugins().Notify(1001, {target});
     requests_->PageChanged(target);
     UpdateWindow(hwnd_);
@@ -499,29 +502,6 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     choices.startMenuGroup = requests_->startMenuGroup();
     return choices;
   }
-  // The keyboard needs a visible, enabled control to act on: after a page change (or the next
-  // button being disabled under it) the focus goes to the default button, else to the page's
-  // first tab stop. While the window is inactive the choice waits for its activation.
-  void KeepFocusOnPage(HWND focus) {
-    const auto usable = [this](HWND w) { return w && IsChild(hwnd_, w) && IsWindowVisible(w) && IsWindowEnabled(w); };
-    if (!usable(focus)) {
-      focus = defaultButton_ ? Item(defaultButton_) : nullptr;
-      if (!usable(focus)) focus = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
-    }
-    savedFocus_ = usable(focus) ? focus : nullptr;
-    if (savedFocus_ && GetActiveWindow() == hwnd_) SetFocus(savedFocus_);
-  }
-  // Enter presses the focused push button, else the page's default button (none on the licence
-  // page, where agreeing must be a deliberate act).
-  LRESULT DefaultId() const {
-    HWND focus = GetFocus();
-    const int focused = focus && GetParent(focus) == hwnd_ ? GetDlgCtrlID(focus) : 0;
-    const int id = focused == kBackButton || focused == kNextButton || focused == kCancelWizardButton ||
-                           focused == kBrowseButton || focused == kDetailsButton
-                       ? focused
-                       : defaultButton_;
-    return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
-  }
   // The close box and Esc: nothing while files are being written, the end after the install,
   // the cancel question on the other pages.
   void CloseRequested() {
@@ -583,6 +563,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<Wizard*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (LRESULT result = 0; self->keys_.Handle(hwnd, msg, wp, lp, self->defaultButton_, &result)) return result;
     switch (msg) {
       case WM_CTLCOLORSTATIC: {
         HWND c = reinterpret_cast<HWND>(lp);
@@ -646,26 +627,6 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
         if (self->page_ == kComponentsPage) SetWindowTextW(self->Item(kDescription), W(kDefaultDescription).c_str());
         break;
       case WM_CLOSE: self->CloseRequested(); return 0;
-      case DM_GETDEFID: return self->DefaultId();
-      case WM_NEXTDLGCTL: {
-        // Tab and Shift+Tab (the dialog manager asks the window itself to move the focus).
-        HWND focus = GetFocus();
-        HWND next = LOWORD(lp) ? reinterpret_cast<HWND>(wp)
-                               : GetNextDlgTabItem(hwnd, focus && IsChild(hwnd, focus) ? focus : nullptr, wp != 0);
-        if (next) SetFocus(next);
-        return 0;
-      }
-      case WM_ACTIVATE:
-        // The focus leaves with the window (a message box, another program) and comes back to
-        // the same control.
-        if (LOWORD(wp) == WA_INACTIVE) {
-          HWND focus = GetFocus();
-          if (focus && IsChild(hwnd, focus)) self->savedFocus_ = focus;
-        } else if (!HIWORD(wp)) {
-          self->KeepFocusOnPage(self->savedFocus_);
-          if (self->savedFocus_) return 0;
-        }
-        break;
       case WM_NCHITTEST: {
         const LRESULT hit = DefWindowProcW(hwnd, msg, wp, lp);
         return hit == HTCLIENT && self->requests_ && self->requests_->dragAnywhere() ? HTCAPTION : hit;
@@ -733,8 +694,10 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
   // Plug-in channels.
   std::unique_ptr<WizardRequests> requests_;
   HWND addParent_ = nullptr;  // where Add puts controls (null: the window)
-  int defaultButton_ = kNextButton;  // what Enter presses (0: nothing)
-  HWND savedFocus_ = nullptr;        // the control that gets the focus when the window is active
+  // What Enter presses when no push button has the focus: none on the licence page, where
+  // agreeing must be a deliberate act.
+  int defaultButton_ = kNextButton;
+  WindowKeys keys_;
   std::map<int, HWND> pictures_;
   std::optional<std::string> pluginPassword_;
   InstallOutcome installOutcome_ = InstallOutcome::kFailed;

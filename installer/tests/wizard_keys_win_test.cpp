@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "installer/tests/wizard_test_util_win.h"
+#include "installer/uninstall_win.h"
 #include "installer/wizard_rules.h"
 
 namespace installer {
@@ -161,6 +162,52 @@ TEST_F(WizardKeys, CloseBoxOnTheFinishPageEndsWithoutTheQuestion) {
   EXPECT_TRUE(finish);
   EXPECT_FALSE(asked);
   EXPECT_EQ(code, 0);
+}
+
+// The uninstall window: Enter presses "卸载", and once it shows "完成" Enter closes the window.
+TEST(UninstallKeys, EnterUninstallsThenCloses) {
+  const std::wstring path = L"C:\\键盘 卸载", package = DataDir() + L"\\pkg-plain.exe";
+  RemoveTree(path);
+  const auto installed =
+      RunProcess(package, L"\"" + package + L"\" -hp -hideend -path=\"" + path + L"\"", false, true, 180000, nullptr);
+  ASSERT_TRUE(installed && *installed == 0);
+  ASSERT_TRUE(FileExists(path + L"\\bin\\鹬鹬-商家版.exe"));
+  WorkerArguments args;
+  args.installFolder = U(path);
+  int code = -1;
+  bool done = false, left = false;
+  {
+    UninstallWorker worker(GetModuleHandleW(nullptr), path + L"\\uninst.dat", args);
+    ASSERT_TRUE(worker.Start());
+    const DWORD me = GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    std::thread user([&] {
+      HWND w = WaitFor([&] { return worker.window(); });
+      if (w) {
+        SetForegroundWindow(w);
+        Sleep(300);
+        Key(VK_RETURN);
+        for (int i = 0; i < 200 && Caption(GetDlgItem(w, kUninstallButton)) != L"完成"; ++i) Sleep(50);
+        done = Caption(GetDlgItem(w, kUninstallButton)) == L"完成";
+        Sleep(200);
+        Key(VK_RETURN);
+        Sleep(500);
+      }
+      for (int i = 0; !returned && i < 20; ++i) {
+        left = true;
+        PostThreadMessageW(me, WM_QUIT, 0, 0);
+        Sleep(500);
+      }
+    });
+    code = worker.Loop();
+    returned = true;
+    user.join();
+  }
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(left);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(FileExists(path + L"\\bin\\鹬鹬-商家版.exe"));
+  RemoveTree(path);
 }
 
 }  // namespace
