@@ -533,6 +533,7 @@ void UninstallWorker::Uninstall() {
     if (background_ || hideEnd_) window_->Close();
     return;
   }
+  refused_ = false;  // an earlier refusal (the client was running) no longer holds
   // Steps 3-4.
   Log("正在获取所需要的卸载信息中");
   window_->ShowProgressLayout();

@@ -374,6 +374,35 @@ TEST_F(UninstallE2E, RefusedWhileTheClientRuns) {
   CleanUp();
 }
 
+// Refused while the client runs, then pressed again after the client has ended: the uninstall
+// goes through and the worker ends with success, not with the earlier refusal.
+TEST_F(UninstallE2E, RetryAfterTheClientEndedSucceeds) {
+  Install();
+  WorkerArguments args;
+  args.installFolder = U(kPath);
+  UninstallWorker worker(GetModuleHandleW(nullptr), kPath + L"\\uninst.dat", args);
+  ASSERT_TRUE(worker.Start());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"dazedovad");
+  std::thread answer([] {
+    for (int i = 0; i < 200; ++i) {
+      if (HWND box = FindWindowW(L"#32770", L"卸载")) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(50);
+    }
+  });
+  worker.Uninstall();
+  answer.join();
+  CloseHandle(mutex);
+  EXPECT_TRUE(FileExists(DesktopLink()));  // refused: nothing removed
+  worker.Uninstall();
+  EXPECT_FALSE(FileExists(DesktopLink()));
+  PostMessageW(worker.window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(worker.Loop(), 0);
+  CleanUp();
+}
+
 TEST_F(UninstallE2E, BrokenUninstallDataRemovesNothing) {
   Install();
   const std::set<std::wstring> before = Tree(kPath);
