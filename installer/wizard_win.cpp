@@ -453,8 +453,13 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
         EnableWindow(Item(kBackButton), FALSE);
         EnableWindow(Item(kNextButton), FALSE);
         EnableWindow(Item(kCancelWizardButton), FALSE);
+        // The close box does nothing while files are written: it shows so, like the cancel button.
+        EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        RedrawCaption();
         const InstallOutcome outcome = engine_->Install(Choices());
         installOutcome_ = outcome;
+        EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+        RedrawCaption();
         EnableWindow(Item(kCancelWizardButton), TRUE);
         if (outcome != InstallOutcome::kInstalled) {
           target = visible_[kFolderPage] ? kFolderPage : NeighbourPage(visible_, kInstallingPage, -1);
@@ -479,6 +484,9 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       default: break;
     }
     SwitchTo(target);
+  }
+  void RedrawCaption() {
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
   void Step(int direction) {
     if (page_ == kFinishPage && direction > 0) {

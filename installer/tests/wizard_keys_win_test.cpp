@@ -164,6 +164,41 @@ TEST_F(WizardKeys, CloseBoxOnTheFinishPageEndsWithoutTheQuestion) {
   EXPECT_EQ(code, 0);
 }
 
+// While the files are written the close box is greyed like the cancel button (it does nothing
+// then), and it is available again on the finish page.
+TEST_F(WizardKeys, CloseBoxGreyedWhileInstalling) {
+  const std::wstring path = L"C:\\关闭 按钮";
+  RemoveTree(path);
+  std::atomic<bool> stop{false};
+  std::atomic<int> installingSeen{0}, greyedSeen{0};
+  wizard = WizardWindow::Create();
+  engine = std::make_unique<SetupEngine>(wizard->ui(), EngineResources{GetModuleHandleW(nullptr)});
+  ASSERT_EQ(engine->StartUp(DataDir() + L"\\pkg-plain.exe", L"-jp -path=\"" + path + L"\""),
+            SetupEngine::StartResult::kInstaller);
+  std::thread watch([&] {
+    while (!stop) {
+      HWND w = wizard->hwnd();
+      if (w && wizard->page() == kInstallingPage) {
+        ++installingSeen;
+        if ((GetMenuState(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) && ++greyedSeen % 25 == 1)
+          yy::testkit::SaveScreenshot(w, L"wizard_5_installing_close_greyed");  // the last one taken stays
+      }
+      Sleep(2);
+    }
+  });
+  const bool shown = wizard->Show(*engine);  // direct mode: installs at once
+  stop = true;
+  watch.join();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(wizard->page(), kFinishPage);
+  EXPECT_GT(installingSeen.load(), 0);
+  EXPECT_GT(greyedSeen.load(), 0);
+  EXPECT_FALSE(GetMenuState(GetSystemMenu(wizard->hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+  engine.reset();
+  wizard.reset();
+  RemoveTree(path);
+}
+
 // The uninstall window: Enter presses "卸载", and once it shows "完成" Enter closes the window.
 TEST(UninstallKeys, EnterUninstallsThenCloses) {
   const std::wstring path = L"C:\\键盘 卸载", package = DataDir() + L"\\pkg-plain.exe";
