@@ -79,7 +79,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
   }
   void SetUnpackingPercent(int percent) override {
     if (!unpack_) CreateUnpackingBox();
-    const std::wstring p = std::to_wstring(percent) + L"%";
+    const std::wstring p = percent == kUnpackingJoined ? L"unzipped" : std::to_wstring(percent) + L"%";
     SetWindowTextW(GetDlgItem(unpack_, 1), (L"Please wait while Setup is\r\n\r\n   upacking data: " + p).c_str());
     SetWindowTextW(unpack_, (L"unpacking data: " + p).c_str());
     UpdateWindow(unpack_);
