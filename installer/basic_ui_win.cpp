@@ -106,6 +106,8 @@ void BasicUi::ShowMessage(const std::string& text, const std::string& caption, c
 void BasicUi::PumpMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // The keyboard keeps working during long steps (Tab, the details button's Alt+D).
+    if (owner_ && IsDialogMessageW(owner_, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -9,6 +9,8 @@
 
 namespace installer {
 
+inline constexpr int kUnpackingJoined = -1;
+
 // Texts are UTF-8.
 class EngineUi {
  public:
@@ -26,6 +28,7 @@ class EngineUi {
   virtual void PumpMessages() {}
   // The unpacking box while the payload is staged: shown, then percent updates, then closed.
   virtual void ShowUnpacking(bool show) {}
+  // kUnpackingJoined: volumes are being joined (no percentage to show).
   virtual void SetUnpackingPercent(int percent) {}
   // The install page comes up (install step 3).
   virtual void ShowInstallPage() {}

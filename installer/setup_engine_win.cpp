@@ -250,7 +250,7 @@ bool SetupEngine::PrepareVolumes() {
     // Streamed volume by volume: a payload need not fit in memory, and an unreadable volume
     // stops the install instead of leaving a shortened archive.
     ui_.ShowUnpacking(true);
-    ui_.SetUnpackingPercent(0);
+    ui_.SetUnpackingPercent(kUnpackingJoined);
     const std::wstring joined = private_->path() + L"datas.7z";
     HANDLE h = CreateFileW(joined.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = h != INVALID_HANDLE_VALUE;
@@ -261,10 +261,7 @@ bool SetupEngine::PrepareVolumes() {
                                 DWORD written = 0;
                                 return WriteFile(h, p, DWORD(size), &written, nullptr) && written == size;
                               },
-                              [&](int) {
-                                ui_.SetUnpackingPercent(int((i * 100) / names.size()));
-                                ui_.PumpMessages();
-                              });
+                              [&](int) { ui_.PumpMessages(); });
     }
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     ui_.ShowUnpacking(false);

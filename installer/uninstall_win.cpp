@@ -16,6 +16,7 @@
 #include "installer/request_window_win.h"
 #include "installer/variables_win.h"
 #include "installer/taskbar_win.h"
+#include "installer/window_keys_win.h"
 #include "installer/win_util_win.h"
 
 namespace installer {
@@ -231,6 +232,8 @@ class UninstallWindow {
   bool closed() const { return closed_; }
   void Close() { closed_ = true; }
   void StartTimer() { SetTimer(hwnd_, 1, 1, nullptr); }
+  // After a button changed its state under the focus.
+  void SettleFocus() { keys_.Settle(hwnd_, keys_.Current(hwnd_), kUninstallButton); }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -238,6 +241,7 @@ class UninstallWindow {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<UninstallWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (LRESULT result = 0; self->keys_.Handle(hwnd, msg, wp, lp, kUninstallButton, &result)) return result;
     switch (msg) {
       case WM_CTLCOLORSTATIC: {
         const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lp));
@@ -257,7 +261,7 @@ class UninstallWindow {
           else self->worker_->Uninstall();
           return 0;
         }
-        if (LOWORD(wp) == kCancelButton && HIWORD(wp) == BN_CLICKED) {
+        if ((LOWORD(wp) == kCancelButton && HIWORD(wp) == BN_CLICKED) || LOWORD(wp) == IDCANCEL) {  // or Esc
           if (!self->busy) self->Close();
           return 0;
         }
@@ -283,6 +287,7 @@ class UninstallWindow {
   HWND picture_ = nullptr;
   std::vector<HWND> options_;
   bool closed_ = false;
+  WindowKeys keys_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -492,6 +497,12 @@ bool UninstallWorker::CheckSafety() {
     Refuse("卸载数据中的开始菜单名称无效，已停止卸载，没有删除任何内容。");
     return false;
   }
+  // The install always records both lists (an empty one as the filler): a missing one means
+  // damaged data, and removing links and keys alone would claim an uninstall that left the files.
+  if (!FindRecord(d.iniGbk, Gbk("卸载路径")) || !FindRecord(d.iniGbk, Gbk("卸载注册表"))) {
+    Refuse("卸载数据已损坏（缺少安装记录），已停止卸载，没有删除任何内容。");
+    return false;
+  }
   const std::string recorded = NormalizeInstallPath(d.ini.Get("软件卸载配置", "卸载路径"));
   std::string reason = CheckUninstallFolder(args_.installFolder, ProtectedFolders());
   if (reason.empty() && Lower(recorded) != Lower(args_.installFolder)) reason = "卸载目录与安装记录不符";
@@ -522,6 +533,7 @@ void UninstallWorker::Uninstall() {
     if (background_ || hideEnd_) window_->Close();
     return;
   }
+  refused_ = false;  // an earlier refusal (the client was running) no longer holds
   // Steps 3-4.
   Log("正在获取所需要的卸载信息中");
   window_->ShowProgressLayout();
@@ -547,6 +559,7 @@ void UninstallWorker::Uninstall() {
   done_ = true;
   SetWindowTextW(window_->Item(kUninstallButton), L"完成");
   EnableWindow(window_->Item(kUninstallButton), TRUE);
+  window_->SettleFocus();
   if (failures_ == 0) {
     window_->SetText(kTitle, "已完成卸载！");
     window_->SetText(kSubtitle, d.product + "已完成卸载，请点完成按钮~");

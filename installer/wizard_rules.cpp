@@ -154,7 +154,7 @@ std::vector<FinishOption> FinishOptions(const IniText& data, const std::string& 
     if (!main.empty() && data.Get("完成后选项_主运行程序", "显示", "真") == kTrue)
       out.push_back({"运行 " + name + " " + version, "\"%InstallPath%\\" + main + "\"", true, true});
     if (const std::string run = data.Get("完成后选项_执行程序", "文件路径"); !run.empty())
-      out.push_back({data.Get("完成后选项_执行程序", "选项标题"), run, true, true});
+      out.push_back({data.Get("完成后选项_执行程序", "选项标题"), ReplaceAll(run, "**", "\""), true, true});
     if (std::string web = data.Get("完成后选项_访问网络", "网页地址"); !web.empty()) {
       if (web.rfind("http", 0) != 0) web = "http://" + web;
       out.push_back({data.Get("完成后选项_访问网络", "选项标题"), web, true, true});

@@ -12,6 +12,7 @@
 #include "installer/common_controls_win.h"
 #include "installer/install_actions_win.h"
 #include "installer/picture_win.h"
+#include "installer/window_keys_win.h"
 #include "installer/plugins_win.h"
 #include "installer/wizard_requests_win.h"
 #include "installer/wizard_rules.h"
@@ -78,7 +79,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
   }
   void SetUnpackingPercent(int percent) override {
     if (!unpack_) CreateUnpackingBox();
-    const std::wstring p = std::to_wstring(percent) + L"%";
+    const std::wstring p = percent == kUnpackingJoined ? L"unzipped" : std::to_wstring(percent) + L"%";
     SetWindowTextW(GetDlgItem(unpack_, 1), (L"Please wait while Setup is\r\n\r\n   upacking data: " + p).c_str());
     SetWindowTextW(unpack_, (L"unpacking data: " + p).c_str());
     UpdateWindow(unpack_);
@@ -423,6 +424,9 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       ShowWindow(Item(kInstallPicture), list ? SW_HIDE : SW_SHOW);
     }
     page_ = target;
+    // The keyboard needs a visible, enabled control to act on, also when the next button was
+    // disabled under it.
+    keys_.Settle(hwnd_, keys_.Current(hwnd_), defaultButton_);
     engine_->plugins().Notify(1001, {target});
     requests_->PageChanged(target);
     UpdateWindow(hwnd_);
@@ -434,10 +438,11 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     }
     SetButton(kBackButton, "上一步(&P)", true, true);
     SetButton(kNextButton, "下一步(&N)", true, true);
-    SendMessageW(hwnd_, DM_SETDEFID, kNextButton, 0);
+    defaultButton_ = kNextButton;
     switch (target) {
       case kWelcomePage: ShowWindow(Item(kBackButton), SW_HIDE); break;
       case kLicencePage: {
+        defaultButton_ = 0;
         SetButton(kNextButton, "我接受(&I)", true,
                   engine_->config().Setting("同意条款k") == kTrue ||
                       SendMessageW(Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED);
@@ -448,8 +453,13 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
         EnableWindow(Item(kBackButton), FALSE);
         EnableWindow(Item(kNextButton), FALSE);
         EnableWindow(Item(kCancelWizardButton), FALSE);
+        // The close box does nothing while files are written: it shows so, like the cancel button.
+        EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        RedrawCaption();
         const InstallOutcome outcome = engine_->Install(Choices());
         installOutcome_ = outcome;
+        EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+        RedrawCaption();
         EnableWindow(Item(kCancelWizardButton), TRUE);
         if (outcome != InstallOutcome::kInstalled) {
           target = visible_[kFolderPage] ? kFolderPage : NeighbourPage(visible_, kInstallingPage, -1);
@@ -475,6 +485,9 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     }
     SwitchTo(target);
   }
+  void RedrawCaption() {
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
   void Step(int direction) {
     if (page_ == kFinishPage && direction > 0) {
       FinishAction();
@@ -496,6 +509,16 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     choices.pluginPassword = pluginPassword_;
     choices.startMenuGroup = requests_->startMenuGroup();
     return choices;
+  }
+  // The close box and Esc: nothing while files are being written, the end after the install,
+  // the cancel question on the other pages.
+  void CloseRequested() {
+    if (page_ == kInstallingPage) return;
+    if (page_ == kFinishPage) {
+      End(0);
+      return;
+    }
+    AskCancel();
   }
   void AskCancel() {
     const std::string question = "当前未完成安装 " + name_ + version_ + "，是否退出安装？";
@@ -548,6 +571,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<Wizard*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (LRESULT result = 0; self->keys_.Handle(hwnd, msg, wp, lp, self->defaultButton_, &result)) return result;
     switch (msg) {
       case WM_CTLCOLORSTATIC: {
         HWND c = reinterpret_cast<HWND>(lp);
@@ -567,6 +591,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
           case kNextButton: self->Step(1); return 0;
           case kBackButton: self->Step(-1); return 0;
           case kCancelWizardButton: self->AskCancel(); return 0;
+          case IDCANCEL: self->CloseRequested(); return 0;  // Esc
           case kBrowseButton: self->Browse(); return 0;
           case kAgreeBox:
             EnableWindow(self->Item(kNextButton), SendMessageW(self->Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED);
@@ -609,9 +634,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       case WM_MOUSEMOVE:
         if (self->page_ == kComponentsPage) SetWindowTextW(self->Item(kDescription), W(kDefaultDescription).c_str());
         break;
-      case WM_CLOSE:
-        if (self->page_ != kInstallingPage) self->AskCancel();
-        return 0;
+      case WM_CLOSE: self->CloseRequested(); return 0;
       case WM_NCHITTEST: {
         const LRESULT hit = DefWindowProcW(hwnd, msg, wp, lp);
         return hit == HTCLIENT && self->requests_ && self->requests_->dragAnywhere() ? HTCAPTION : hit;
@@ -679,6 +702,10 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
   // Plug-in channels.
   std::unique_ptr<WizardRequests> requests_;
   HWND addParent_ = nullptr;  // where Add puts controls (null: the window)
+  // What Enter presses when no push button has the focus: none on the licence page, where
+  // agreeing must be a deliberate act.
+  int defaultButton_ = kNextButton;
+  WindowKeys keys_;
   std::map<int, HWND> pictures_;
   std::optional<std::string> pluginPassword_;
   InstallOutcome installOutcome_ = InstallOutcome::kFailed;

@@ -40,6 +40,22 @@ std::wstring ArgumentsAfterProgram() {
   return p;
 }
 
+// A worker copy that cannot be opened for writing is a running worker: a second run must neither
+// pull its files away nor start another uninstall beside it.
+bool WorkerRunning(const std::wstring& worker) {
+  HANDLE h = CreateFileW(worker.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+int Fail(const wchar_t* text) {
+  MessageBoxW(nullptr, text, L"", MB_OK | MB_ICONERROR);
+  return 1;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -50,26 +66,27 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // file) is cleared: "Uninstall" in the temporary folder may hold other programs' files.
   const std::wstring workerFolder = temp + L"Uninstall\\" + NameResource();
   const std::wstring marker = workerFolder + L"\\" + kMarkerName;
+  const std::wstring self = ModulePath();
+  const size_t slash = self.find_last_of(L'\\');
+  const std::wstring installFolder = self.substr(0, slash), ownName = self.substr(slash + 1);
+  const std::wstring worker = workerFolder + L"\\" + ownName;
+  if (WorkerRunning(worker)) {
+    MessageBoxW(nullptr, L"卸载程序已经在运行，请先完成或关闭它。", L"", MB_OK | MB_ICONINFORMATION);
+    return 1;
+  }
   const DWORD attributes = GetFileAttributesW(workerFolder.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
       GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
     installer::RemoveTree(workerFolder);
   CreateDirectoryW((temp + L"Uninstall").c_str(), nullptr);
   // 2. The worker's data must be beside us.
-  const std::wstring self = ModulePath();
-  const size_t slash = self.find_last_of(L'\\');
-  const std::wstring installFolder = self.substr(0, slash), ownName = self.substr(slash + 1);
   const std::wstring data = installFolder + L"\\uninst.dat";
-  if (GetFileAttributesW(data.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    MessageBoxW(nullptr, L"卸载数据丢失，无法启动卸载程序！", L"", MB_OK | MB_ICONERROR);
-    return 1;
-  }
+  if (GetFileAttributesW(data.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(L"卸载数据丢失，无法启动卸载程序！");
   // 3-4. The worker folder and the worker copy (named like us).
   CreateDirectoryW(workerFolder.c_str(), nullptr);
   HANDLE m = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (m != INVALID_HANDLE_VALUE) CloseHandle(m);
-  const std::wstring worker = workerFolder + L"\\" + ownName;
-  if (!CopyFileW(data.c_str(), worker.c_str(), FALSE)) return 1;
+  if (!CopyFileW(data.c_str(), worker.c_str(), FALSE)) return Fail(L"无法把卸载程序复制到临时文件夹，无法启动卸载程序！");
   if (HRSRC icon = FindResourceW(nullptr, MAKEINTRESOURCEW(200), MAKEINTRESOURCEW(10))) {
     HGLOBAL g = LoadResource(nullptr, icon);
     HANDLE f = CreateFileW((workerFolder + L"\\uninst.ico").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -99,7 +116,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(worker.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, workerFolder.c_str(), &si, &pi))
-    return 1;
+    return Fail(L"无法启动卸载程序！");
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return 0;

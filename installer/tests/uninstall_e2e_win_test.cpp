@@ -390,6 +390,35 @@ TEST_F(UninstallE2E, RefusedWhileTheClientRuns) {
   CleanUp();
 }
 
+// Refused while the client runs, then pressed again after the client has ended: the uninstall
+// goes through and the worker ends with success, not with the earlier refusal.
+TEST_F(UninstallE2E, RetryAfterTheClientEndedSucceeds) {
+  Install();
+  WorkerArguments args;
+  args.installFolder = U(kPath);
+  UninstallWorker worker(GetModuleHandleW(nullptr), kPath + L"\\uninst.dat", args);
+  ASSERT_TRUE(worker.Start());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"dazedovad");
+  std::thread answer([] {
+    for (int i = 0; i < 200; ++i) {
+      if (HWND box = FindWindowW(L"#32770", L"卸载")) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(50);
+    }
+  });
+  worker.Uninstall();
+  answer.join();
+  CloseHandle(mutex);
+  EXPECT_TRUE(FileExists(DesktopLink()));  // refused: nothing removed
+  worker.Uninstall();
+  EXPECT_FALSE(FileExists(DesktopLink()));
+  PostMessageW(worker.window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(worker.Loop(), 0);
+  CleanUp();
+}
+
 TEST_F(UninstallE2E, BrokenUninstallDataRemovesNothing) {
   Install();
   const std::set<std::wstring> before = Tree(kPath);
@@ -413,6 +442,13 @@ TEST_F(UninstallE2E, BrokenUninstallDataRemovesNothing) {
        L"C:\\"},
       {"shell folder", [&](std::string& ini) { Replace(ini, recorded, G("卸载路径=C:\\windows")); }, L"C:\\windows"},
       {"folder not the recorded one", [](std::string&) {}, L"C:\\other"},
+      // Without the list of installed files the data is damaged: the rest is not removed alone.
+      {"files list missing",
+       [](std::string& ini) {
+         const size_t at = ini.find(G("卸载路径") + "\x01"), end = ini.find(G("卸载路径end"));
+         if (at != std::string::npos && end != std::string::npos) ini.erase(at, end + G("卸载路径end").size() - at);
+       },
+       kPath},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -613,6 +649,43 @@ TEST_F(UninstallE2E, WorkFolderAndVisibilityFile) {
   EXPECT_FALSE(FileExists(work + L"SHADLL_s.ini"));
   RemoveTree(work.substr(0, work.size() - 1));
   DeleteFileW(dataFile.c_str());
+  CleanUp();
+}
+
+// The launcher started again while its worker still shows the uninstall window: it says so and
+// leaves the running worker's folder alone; the first uninstall then goes on as usual.
+TEST_F(UninstallE2E, LauncherStartedAgainWhileItsWorkerRuns) {
+  Install();
+  const std::wstring launcher = kPath + L"\\uninst.exe", folder = TempFolder() + L"Uninstall";
+  ASSERT_TRUE(RunProcess(launcher, L"\"" + launcher + L"\"", false, true, 60000, nullptr));
+  const auto waitFor = [](const wchar_t* cls, const wchar_t* title) {
+    for (int i = 0; i < 200; ++i) {
+      if (HWND w = FindWindowW(cls, title); w && IsWindowVisible(w)) return w;
+      Sleep(50);
+    }
+    return HWND{};
+  };
+  HWND window = waitFor(L"YYUninstallWindow", nullptr);
+  ASSERT_TRUE(window);
+  const std::set<std::wstring> first = Tree(folder);
+  wchar_t text[256] = {};
+  std::thread answer([&] {
+    if (HWND box = waitFor(L"#32770", L"")) {
+      GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 256);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  });
+  const auto second = RunProcess(launcher, L"\"" + launcher + L"\"", false, true, 60000, nullptr);
+  answer.join();
+  EXPECT_EQ(std::wstring(text), L"卸载程序已经在运行，请先完成或关闭它。");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, 1u);
+  EXPECT_EQ(Tree(folder), first);  // the running worker's files stay
+  SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(kUninstallButton, BN_CLICKED), 0, SMTO_NORMAL, 60000, nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  WaitForWorkers();
+  EXPECT_FALSE(FileExists(DesktopLink()));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   CleanUp();
 }
 

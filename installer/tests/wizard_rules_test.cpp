@@ -98,6 +98,12 @@ TEST(WizardRules, FinishOptions) {
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[0].title, "运行 鹬鹬 1.0");
   EXPECT_EQ(b[1].command, "http://example.com");
+  // The program option's path takes "**" for a double quote as the listed ones do.
+  const IniText program("[完成后选项_执行程序]\r\n文件路径=**%InstallPath%\\工具\\b.exe** /x\r\n选项标题=工具\r\n");
+  const auto c = FinishOptions(program, "鹬鹬", "1.0");
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].command, "\"%InstallPath%\\工具\\b.exe\" /x");
+  EXPECT_EQ(c[0].title, "工具");
 }
 
 TEST(WizardRules, BrowsedInstallPath) {

@@ -364,6 +364,12 @@ TEST_F(Wizard, UnpackingBox) {
   ASSERT_TRUE(wizard->unpackingBox());
   EXPECT_EQ(TextOf(wizard->unpackingBox()), L"unpacking data: 42%");
   EXPECT_FALSE(yy::testkit::SaveScreenshot(wizard->unpackingBox(), L"wizard_unpacking").empty());
+  // Volumes being joined: no percentage, "unzipped" in its place.
+  wizard->ui().SetUnpackingPercent(kUnpackingJoined);
+  Pump();
+  EXPECT_EQ(TextOf(wizard->unpackingBox()), L"unpacking data: unzipped");
+  EXPECT_FALSE(yy::testkit::SaveScreenshot(wizard->unpackingBox(), L"wizard_unpacking_joined").empty());
+  EXPECT_EQ(TextOf(GetDlgItem(wizard->unpackingBox(), 1)), L"Please wait while Setup is\r\n\r\n   upacking data: unzipped");
   wizard->ui().ShowUnpacking(false);
   EXPECT_FALSE(wizard->unpackingBox());
 }
