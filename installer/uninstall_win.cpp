@@ -110,7 +110,9 @@ HKEY RootKey(int root) {
 // Deletes a key's values and then the key itself; a key with subkeys stays (never recursive).
 bool DeleteKeyWithoutSubkeys(HKEY root, const std::wstring& path, REGSAM view) {
   HKEY key;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | KEY_SET_VALUE | view, &key) != ERROR_SUCCESS) return true;
+  // Only a key that is not there counts as gone; a refused open (no rights) is a failure.
+  const LONG opened = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | KEY_SET_VALUE | view, &key);
+  if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
   DWORD subkeys = 0;
   RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                    nullptr);
@@ -623,10 +625,13 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
       ok = DeleteKeyWithoutSubkeys(RootKey(r->root), W(r->key), view);
     } else {
       HKEY key;
-      if (RegOpenKeyExW(RootKey(r->root), W(r->key).c_str(), 0, KEY_SET_VALUE | view, &key) == ERROR_SUCCESS) {
+      const LONG opened = RegOpenKeyExW(RootKey(r->root), W(r->key).c_str(), 0, KEY_SET_VALUE | view, &key);
+      if (opened == ERROR_SUCCESS) {
         const LONG rc = RegDeleteValueW(key, W(r->value).c_str());
         ok = rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
         RegCloseKey(key);
+      } else {
+        ok = opened == ERROR_FILE_NOT_FOUND;  // a refused open (no rights) is not a removal
       }
     }
     if (!ok) {

@@ -61,24 +61,24 @@ inline HWND WaitFor(const std::function<HWND()>& find) {
   }
   return nullptr;
 }
+struct OwnedDialogSearch {
+  HWND owner, found;
+};
+inline BOOL CALLBACK FindDialogOwnedBy(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<OwnedDialogSearch*>(lp);
+  wchar_t cls[16] = {};
+  GetClassNameW(w, cls, 16);
+  if (std::wstring(cls) == L"#32770" && GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w)) {
+    s->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
 // The visible dialog box owned by `owner` (the system's folder browser, for one).
 inline std::function<HWND()> DialogOwnedBy(HWND owner) {
   return [owner] {
-    struct Search {
-      HWND owner, found;
-    } search{owner, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          wchar_t cls[16] = {};
-          GetClassNameW(w, cls, 16);
-          if (std::wstring(cls) == L"#32770" && GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w)) {
-            s->found = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    OwnedDialogSearch search{owner, nullptr};
+    EnumWindows(&FindDialogOwnedBy, reinterpret_cast<LPARAM>(&search));
     return search.found;
   };
 }

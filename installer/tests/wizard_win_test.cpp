@@ -528,6 +528,11 @@ TEST_F(Wizard, PerFileLinesExceptInListMode2) {
 // "浏览目录..." opens the system's folder browser with the prompt and nothing preselected;
 // cancelling changes nothing; a chosen folder goes into the path box with the suffix, and the
 // free space is read again.
+BOOL CALLBACK CollectText(HWND child, LPARAM texts) {
+  reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(TextOf(child));
+  return TRUE;
+}
+
 TEST_F(Wizard, BrowseDialog) {
   StartWizard(DataDir() + L"\\testmode\\setup.exe", L"test");
   WalkToFolderPage();
@@ -539,13 +544,7 @@ TEST_F(Wizard, BrowseDialog) {
   {
     BoxAnswerer cancel(DialogOwnedBy(wizard->hwnd()), [&](HWND dialog) {
       Sleep(300);
-      EnumChildWindows(
-          dialog,
-          [](HWND child, LPARAM lp) -> BOOL {
-            reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(TextOf(child));
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&texts));
+      EnumChildWindows(dialog, &CollectText, reinterpret_cast<LPARAM>(&texts));
       // Nothing preselected: the browser stays at the top of its tree.
       HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
       rootSelected = tree && TreeView_GetSelection(tree) == TreeView_GetRoot(tree);
