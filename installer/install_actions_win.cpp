@@ -12,17 +12,6 @@
 namespace installer {
 namespace {
 
-HKEY RootKey(int root) {
-  switch (root) {
-    case 1: return HKEY_CLASSES_ROOT;
-    case 2: return HKEY_CURRENT_CONFIG;
-    case 3: return HKEY_CURRENT_USER;
-    case 4: return HKEY_LOCAL_MACHINE;
-    case 5: return HKEY_USERS;
-    default: return nullptr;
-  }
-}
-
 std::string ReadString(HKEY root, const std::wstring& key, const std::wstring& value, REGSAM view) {
   HKEY k;
   if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, &k) != ERROR_SUCCESS) return {};

@@ -96,17 +96,6 @@ bool RunsFromWorkerFolder(const std::wstring& dataFile, const WorkerArguments& a
   return !args.workerFolder.empty() && FolderOf(dataFile) == W(args.workerFolder);
 }
 
-HKEY RootKey(int root) {
-  switch (root) {
-    case 1: return HKEY_CLASSES_ROOT;
-    case 2: return HKEY_CURRENT_CONFIG;
-    case 3: return HKEY_CURRENT_USER;
-    case 4: return HKEY_LOCAL_MACHINE;
-    case 5: return HKEY_USERS;
-    default: return nullptr;
-  }
-}
-
 // Deletes a key's values and then the key itself; a key with subkeys stays (never recursive).
 bool DeleteKeyWithoutSubkeys(HKEY root, const std::wstring& path, REGSAM view) {
   HKEY key;
@@ -156,16 +145,8 @@ class UninstallWindow {
     hwnd_ = CreateWindowExW(0, wc.lpszClassName, W(caption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                             CW_USEDEFAULT, CW_USEDEFAULT, 507, 360, nullptr, nullptr, instance_, this);
     if (!hwnd_) return false;
-    NONCLIENTMETRICSW m{};
-    m.cbSize = sizeof m;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
-    LOGFONTW lf = m.lfMessageFont;
-    lf.lfHeight = -12;
-    wcscpy(lf.lfFaceName, L"Microsoft YaHei");
-    font_ = CreateFontIndirectW(&lf);
-    lf.lfWeight = FW_BOLD;
-    lf.lfHeight = -14;
-    bold_ = CreateFontIndirectW(&lf);
+    font_ = CreateUiFont(-12);
+    bold_ = CreateUiFont(-14, true);
     white_ = CreateSolidBrush(RGB(255, 255, 255));
     RECT rc;
     GetClientRect(hwnd_, &rc);

@@ -260,4 +260,26 @@ int OsVersionTimesTen() {
   return int(v.dwMajorVersion * 10 + std::min<DWORD>(v.dwMinorVersion, 9));
 }
 
+HKEY RootKey(int root) {
+  switch (root) {
+    case 1: return HKEY_CLASSES_ROOT;
+    case 2: return HKEY_CURRENT_CONFIG;
+    case 3: return HKEY_CURRENT_USER;
+    case 4: return HKEY_LOCAL_MACHINE;
+    case 5: return HKEY_USERS;
+    default: return nullptr;
+  }
+}
+
+HFONT CreateUiFont(int height, bool bold) {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof m;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
+  LOGFONTW lf = m.lfMessageFont;
+  lf.lfHeight = height;
+  if (bold) lf.lfWeight = FW_BOLD;
+  wcscpy(lf.lfFaceName, L"Microsoft YaHei");
+  return CreateFontIndirectW(&lf);
+}
+
 }  // namespace installer

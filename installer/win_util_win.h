@@ -74,6 +74,11 @@ std::optional<DWORD> RunProcess(const std::wstring& application, const std::wstr
                                 bool wait, DWORD timeoutMs, const std::function<void()>& pump);
 
 bool Is64BitWindows();
+// The registry root named by its index in configurations and uninstall lists (1 classes root,
+// 2 current config, 3 current user, 4 local machine, 5 users); null for any other.
+HKEY RootKey(int root);
+// The installer windows' font: Microsoft YaHei at `height` (negative: character height).
+HFONT CreateUiFont(int height, bool bold = false);
 int OsVersionTimesTen();  // 61 for Windows 7
 
 }  // namespace installer

@@ -130,18 +130,9 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
                             (work.bottom - 363) / 2, 503, 363, nullptr, nullptr, wc.hInstance, this);
     caption_ = caption;
     if (!hwnd_) return false;
-    NONCLIENTMETRICSW m{};
-    m.cbSize = sizeof m;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
-    LOGFONTW lf = m.lfMessageFont;
-    lf.lfHeight = -12;
-    wcscpy(lf.lfFaceName, L"Microsoft YaHei");
-    font_ = Keep(CreateFontIndirectW(&lf));
-    lf.lfWeight = FW_BOLD;
-    lf.lfHeight = -14;
-    bold_ = Keep(CreateFontIndirectW(&lf));
-    lf.lfHeight = -17;
-    heading_ = Keep(CreateFontIndirectW(&lf));
+    font_ = Keep(CreateUiFont(-12));
+    bold_ = Keep(CreateUiFont(-14, true));
+    heading_ = Keep(CreateUiFont(-17, true));
     white_ = Keep(CreateSolidBrush(kWhite));
     return true;
   }
