@@ -11,7 +11,7 @@
 #include "client/app/client_services_win.h"
 #include "client/app/platform_win.h"
 #include "client/app/startup_rules.h"
-#include "client/ui/frame_wnd_win.h"
+#include "client/ui/frame/frame_wnd_win.h"
 #include "standins/duilib/duilib_win.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "client/app/client_services_win.h"
-#include "client/ui/frame_wnd_win.h"
-#include "client/ui/pages/sim_session_win_test_util.h"
-#include "client/ui/ui_test_util_win.h"
+#include "client/ui/frame/frame_wnd_win.h"
+#include "client/ui/testing/sim_session_win_test_util.h"
+#include "client/ui/testing/ui_test_util_win.h"
 
 namespace yy::client::testing {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/ui/address/set_addr_wnd_win.h"
-#include "client/ui/pages/page_controller_win.h"
+#include "client/ui/frame/page_controller_win.h"
 
 namespace yy::client {
 

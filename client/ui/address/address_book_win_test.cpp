@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 #include "client/ui/address/address_book_win.h"
-#include "client/ui/pages/page_test_fixture_win.h"
+#include "client/ui/testing/page_test_fixture_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace yy::client {

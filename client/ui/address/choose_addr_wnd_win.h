@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/ui/address/province_mask.h"
-#include "client/ui/skinned_window_win.h"
+#include "client/ui/frame/skinned_window_win.h"
 
 namespace yy::client {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/publish/publish_checks.h"
+#include "client/ui/common/form_values.h"
 
 namespace yy::client {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/ui/form_values.h"
+#include "client/ui/common/form_values.h"
 
 namespace yy::client {
 

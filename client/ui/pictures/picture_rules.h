@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/ui/publish/publish_checks.h"
+#include "client/ui/common/form_values.h"
 
 namespace yy::client {
 

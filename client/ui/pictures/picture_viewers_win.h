@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/pages/page_controller_win.h"
+#include "client/ui/frame/page_controller_win.h"
 #include "client/ui/pictures/show_pic_wnd_win.h"
 
 namespace yy::client {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "client/ui/pages/page_test_fixture_win.h"
+#include "client/ui/testing/page_test_fixture_win.h"
 #include "client/ui/pictures/picture_files_win.h"
 #include "client/ui/pictures/picture_rules.h"
 #include "client/ui/pictures/picture_viewers_win.h"
-#include "client/ui/pictures/test_pictures_win.h"
+#include "client/ui/testing/test_pictures_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace yy::client {

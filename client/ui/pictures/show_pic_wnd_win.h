@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/skinned_window_win.h"
+#include "client/ui/frame/skinned_window_win.h"
 
 namespace yy::client {
 

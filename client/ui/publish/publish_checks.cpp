@@ -3,16 +3,10 @@
 #include <cstdio>
 
 #include "base/text.h"
-#include "client/ui/form_values.h"
+#include "client/ui/common/form_values.h"
 #include "client/ui/publish/publish_preview.h"
 
 namespace yy::client {
-
-std::string FormatLocalTime(const LocalTime& t) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-  return text;
-}
 
 namespace {
 
@@ -32,9 +26,6 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-
 }  // namespace
 
 bool IsWellFormedLaterTime(std::string_view text) {
@@ -48,23 +39,6 @@ bool IsWellFormedLaterTime(std::string_view text) {
   if (t.year < 2000 || t.year > 2099 || t.month < 1 || t.month > 12) return false;
   if (t.day < 1 || t.day > DaysInMonth(t.year, t.month)) return false;
   return t.hour <= 23 && t.minute <= 59 && t.second <= 59;
-}
-
-std::string TrimBlanks(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
-}
-
-bool GbkContains(std::string_view text, std::string_view needle) {
-  if (needle.empty()) return true;
-  for (size_t i = 0; i + needle.size() <= text.size();) {
-    if (text.compare(i, needle.size(), needle) == 0) return true;
-    const auto byte = static_cast<unsigned char>(text[i]);
-    i += (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) ? 2 : 1;
-  }
-  return false;
 }
 
 PublishCheckFailure CheckPublishForm(const PublishForm& form, const PublishAccount& account, const std::string& now) {

@@ -5,16 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "client/ui/common/form_values.h"
 #include "client/ui/publish/publish_form.h"
 
 namespace yy::client {
-
-struct LocalTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-// "%04d-%02d-%02d %02d:%02d:%02d", the form every time on the page and the wire uses.
-std::string FormatLocalTime(const LocalTime& time);
 
 // A scheduled publish time: exactly that form, a year from 2000 to 2099, a date that exists in
 // the calendar and a time of day up to 23:59:59.
@@ -28,11 +22,5 @@ struct PublishCheckFailure {
 // Runs the checks on `form`; number 0 when all pass. `now` is the local time as FormatLocalTime
 // writes it. The balance checks price the form as it is now (not the last timer preview).
 PublishCheckFailure CheckPublishForm(const PublishForm& form, const PublishAccount& account, const std::string& now);
-
-// `text` without blanks, tabs and line breaks at either end.
-std::string TrimBlanks(std::string_view text);
-
-// True when GBK `text` holds GBK `needle` at a character boundary.
-bool GbkContains(std::string_view text, std::string_view needle);
 
 }  // namespace yy::client

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "client/ui/form_values.h"
+#include "client/ui/common/form_values.h"
 #include "client/ui/publish/publish_checks.h"
 #include "client/ui/publish/publish_preview.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "client/ui/publish_rules.h"
+#include "client/ui/publish/publish_rules.h"
 
 namespace yy::client {
 

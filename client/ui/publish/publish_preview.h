@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "client/ui/form_values.h"
+#include "client/ui/common/form_values.h"
 #include "client/ui/publish/publish_form.h"
 
 namespace yy::client {

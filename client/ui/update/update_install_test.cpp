@@ -1,0 +1,249 @@
+#include "client/ui/update/update_install.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "base/testing/openssl_signer.h"
+#include "client/ui/update/update_manifest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace yy::client;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every file and folder below `root` with its bytes (folders: "<dir>").
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    out[name] = entry.is_directory() ? "<dir>" : Read(entry.path());
+  }
+  return out;
+}
+
+bool AnyTemporaryLeft(const fs::path& root) {
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() == ".tmp") return true;
+  }
+  return false;
+}
+
+constexpr int32_t kRunning = 154;
+
+class InstallUpdateTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(signer_.ok());
+    root_ = fs::temp_directory_path() / ("update_install_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    folder_ = root_ / "c";
+    fs::create_directories(folder_);
+    target_.folder = folder_;
+    target_.key = signer_.PublicKey();
+    target_.runningVersion = kRunning;
+    target_.programName = "\xC9\xCC\xBC\xD2.exe";  // 商家.exe
+    target_.startProgram = [this](const fs::path& program) {
+      started_.push_back(program);
+      return true;
+    };
+    target_.beforeStart = [this] { ++shortcutRemovals_; };
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // The update list as a release server sends it: the files, the manifest naming them (size
+  // and SHA-256 of `manifestBytes`, or of the files themselves) and its signature.
+  std::vector<UpdateFile> Signed(std::vector<UpdateFile> files, int32_t version = kRunning + 1,
+                                 const std::vector<UpdateFile>& manifestFiles = {}) {
+    UpdateManifest manifest;
+    manifest.version = version;
+    for (const UpdateFile& f : manifestFiles.empty() ? files : manifestFiles)
+      manifest.files.push_back(ManifestEntryFor(f.name, f.bytes));
+    const std::string text = FormatUpdateManifest(manifest);
+    files.push_back({std::string(kManifestName), text});
+    files.push_back({std::string(kManifestSignatureName), signer_.Sign(text)});
+    return files;
+  }
+
+  yy::testing::OpensslSigner signer_{"update"};
+  fs::path root_, folder_;
+  UpdateTarget target_;
+  std::vector<fs::path> started_;
+  int shortcutRemovals_ = 0;
+};
+
+const char kProgram[] = "bin\\\xC9\xCC\xBC\xD2.exe";
+const fs::path kProgramPath = fs::path("bin") / "商家.exe";
+
+TEST_F(InstallUpdateTest, SignedFilesReplaceTheOldOnesAndOnlyTheProgramStarts) {
+  Write(folder_ / kProgramPath, "old program");
+  Write(folder_ / "bin" / "商家.del", "older backup");
+  UpdateReport report = InstallUpdate(
+      Signed({{kProgram, "new program"}, {"bin\\DuiLib.dll", "new toolkit"}}), target_);
+
+  EXPECT_EQ(report.outcome, UpdateOutcome::Started);
+  EXPECT_EQ(Read(folder_ / kProgramPath), "new program");
+  EXPECT_EQ(Read(folder_ / "bin" / "商家.del"), "old program");
+  EXPECT_EQ(Read(folder_ / "bin" / "DuiLib.dll"), "new toolkit");
+  EXPECT_FALSE(fs::exists(folder_ / "update.manifest")) << "the manifest is not installed";
+  EXPECT_FALSE(AnyTemporaryLeft(root_));
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0], folder_ / kProgramPath);
+  EXPECT_EQ(shortcutRemovals_, 1);
+}
+
+// Lists that must be refused whole, before anything on disk changes.
+TEST_F(InstallUpdateTest, RefusedListsChangeNothingOnDisk) {
+  const std::string program = "client.exe";
+  struct Case {
+    const char* what;
+    std::vector<UpdateFile> files;
+    UpdateOutcome outcome;
+    UpdateRefusal refusal;
+  };
+  yy::testing::OpensslSigner other("other");
+  std::vector<UpdateFile> otherKey = Signed({{program, "new"}});
+  otherKey.back().bytes = other.Sign(otherKey[otherKey.size() - 2].bytes);
+  std::vector<UpdateFile> tamperedManifest = Signed({{program, "new"}});
+  tamperedManifest[tamperedManifest.size() - 2].bytes += "0000000000000000000000000000000000000000000000000000000000000000 3 x\n";
+  const Case cases[] = {
+      {"no manifest", {{program, "new"}}, UpdateOutcome::Unsigned, UpdateRefusal::None},
+      {"manifest without signature", {Signed({{program, "new"}})[0], Signed({{program, "new"}})[1]},
+       UpdateOutcome::Unsigned, UpdateRefusal::None},
+      {"manifest signed by another key", otherKey, UpdateOutcome::Unsigned, UpdateRefusal::None},
+      {"manifest changed after signing", tamperedManifest, UpdateOutcome::Unsigned, UpdateRefusal::None},
+      {"one name twice", Signed({{program, "new"}, {program, "new"}}, kRunning + 1, {{program, "new"}}),
+       UpdateOutcome::Refused, UpdateRefusal::SameFile},
+      {"one name in two cases", Signed({{"Client.exe", "new"}, {"CLIENT.EXE", "new"}}, kRunning + 1, {{"Client.exe", "new"}}),
+       UpdateOutcome::Refused, UpdateRefusal::SameFile},
+      {"two cases in the manifest", Signed({{"Client.exe", "new"}, {"CLIENT.EXE", "new"}}),
+       UpdateOutcome::Refused, UpdateRefusal::BadManifest},
+      {"a name that is another's backup", Signed({{program, "new"}, {"client.del", "x"}}),
+       UpdateOutcome::Refused, UpdateRefusal::SameFile},
+      {"a file not in the manifest", Signed({{program, "new"}, {"other\\tool.exe", "new"}}, kRunning + 1, {{program, "new"}}),
+       UpdateOutcome::Refused, UpdateRefusal::NotInManifest},
+      {"a file signed for another name", Signed({{"other\\tool.exe", "new"}}, kRunning + 1, {{program, "new"}}),
+       UpdateOutcome::Refused, UpdateRefusal::NotInManifest},
+      {"a swapped pair", Signed({{program, "B"}, {"b.dll", "A"}}, kRunning + 1, {{program, "A"}, {"b.dll", "B"}}),
+       UpdateOutcome::Refused, UpdateRefusal::Mismatch},
+      {"a file the manifest names but the list lacks", Signed({{program, "new"}}, kRunning + 1, {{program, "new"}, {"b.dll", "B"}}),
+       UpdateOutcome::Refused, UpdateRefusal::Missing},
+      {"an older version", Signed({{program, "new"}}, kRunning - 1), UpdateOutcome::Refused,
+       UpdateRefusal::OlderVersion},
+      {"an unsafe name in the manifest", Signed({{program, "new"}}, kRunning + 1, {{program, "new"}, {"..\\evil.exe", "e"}}),
+       UpdateOutcome::Refused, UpdateRefusal::BadManifest},
+  };
+  Write(folder_ / program, "old program");
+  Write(folder_ / "client.del", "old backup");
+  Write(folder_ / "client.exe.new", "a stranger's file");
+  const auto before = Snapshot(root_);
+  for (const Case& c : cases) {
+    UpdateReport report = InstallUpdate(c.files, target_);
+    EXPECT_EQ(report.outcome, c.outcome) << c.what;
+    EXPECT_EQ(report.refusal, c.refusal) << c.what;
+    EXPECT_EQ(Snapshot(root_), before) << c.what;
+  }
+  EXPECT_TRUE(started_.empty());
+  EXPECT_EQ(shortcutRemovals_, 0);
+}
+
+// Lists that install, including names that used to collide with the installer's own files.
+TEST_F(InstallUpdateTest, AcceptedListsInstallEveryFileWhole) {
+  struct Case {
+    const char* what;
+    std::vector<UpdateFile> files;
+    std::map<fs::path, std::string> after;  // files expected afterwards
+  };
+  // 数据.db: its backup 数.del keeps the double-byte character whole.
+  const std::string data = "\xCA\xFD\xBE\xDD.db";
+  const Case cases[] = {
+      {"a name the old scheme used for a temporary file",
+       {{"client.exe", "new program"}, {"client.exe.new", "a file of that name"}},
+       {{"client.exe", "new program"}, {"client.exe.new", "a file of that name"}, {"client.del", "old program"}}},
+      {"a Chinese name whose backup would split a character",
+       {{data, "new data"}}, {{"数据.db", "new data"}, {"数.del", "old data"}}},
+      {"the same version again", {{"readme.txt", "again"}}, {{"readme.txt", "again"}}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder_);
+    Write(folder_ / "client.exe", "old program");
+    Write(folder_ / "数据.db", "old data");
+    const int32_t version = std::string(c.what).find("same version") != std::string::npos ? kRunning : kRunning + 1;
+    UpdateReport report = InstallUpdate(Signed(c.files, version), target_);
+    EXPECT_EQ(report.outcome, UpdateOutcome::Installed) << c.what;
+    for (const auto& [path, bytes] : c.after) EXPECT_EQ(Read(folder_ / path), bytes) << c.what << ": " << path;
+    EXPECT_FALSE(AnyTemporaryLeft(root_)) << c.what;
+  }
+}
+
+TEST_F(InstallUpdateTest, UnsafeNamesAreNeverWritten) {
+  std::vector<UpdateFile> files;
+  for (const char* name : {"..\\evil.exe", "bin\\..\\..\\evil.exe", "C:evil.exe", "\\evil.exe", "CON"})
+    files.push_back({name, "evil"});
+  UpdateReport report = InstallUpdate(Signed(files), target_);
+  EXPECT_EQ(report.outcome, UpdateOutcome::NothingToDo);
+  EXPECT_EQ(report.skippedNames.size(), files.size());
+  EXPECT_FALSE(fs::exists(root_ / "evil.exe"));
+  EXPECT_TRUE(fs::is_empty(folder_));
+  EXPECT_TRUE(started_.empty());
+}
+
+TEST_F(InstallUpdateTest, AFailedMovePutsBackWhatWasAlreadyReplaced) {
+  Write(folder_ / "a.dll", "old a");
+  Write(folder_ / "b.dll", "old b");
+  Write(folder_ / "b.del" / "blocker", "");  // b's backup name is taken by a folder that cannot go
+  UpdateReport report = InstallUpdate(Signed({{"a.dll", "new a"}, {"b.dll", "new b"}}), target_);
+  EXPECT_EQ(report.outcome, UpdateOutcome::MoveFailed);
+  EXPECT_EQ(report.failedName, "b.dll");
+  EXPECT_EQ(Read(folder_ / "a.dll"), "old a");
+  EXPECT_EQ(Read(folder_ / "b.dll"), "old b");
+  EXPECT_FALSE(AnyTemporaryLeft(root_));
+  EXPECT_TRUE(started_.empty());
+}
+
+TEST_F(InstallUpdateTest, SignedFilesWithoutTheProgramAreInstalledButNothingStarts) {
+  UpdateReport report = InstallUpdate(Signed({{"readme.txt", "hello"}}), target_);
+  EXPECT_EQ(report.outcome, UpdateOutcome::Installed);
+  EXPECT_EQ(Read(folder_ / "readme.txt"), "hello");
+  EXPECT_TRUE(started_.empty());
+}
+
+TEST(UpdateManifest, FormatsAndParsesBack) {
+  UpdateManifest manifest;
+  manifest.version = 155;
+  manifest.files.push_back(ManifestEntryFor("bin\\a b.exe", "abc"));
+  const std::string text = FormatUpdateManifest(manifest);
+  EXPECT_EQ(text,
+            "yy-update-manifest 1\nversion 155\n"
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 3 bin\\a b.exe\n");
+  const auto parsed = ParseUpdateManifest(text);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->version, 155);
+  ASSERT_EQ(parsed->files.size(), 1u);
+  EXPECT_EQ(parsed->files[0].name, "bin\\a b.exe");
+  EXPECT_EQ(parsed->files[0].size, 3u);
+  for (const char* bad : {"", "yy-update-manifest 1\n", "yy-update-manifest 1\nversion 155",
+                          "yy-update-manifest 2\nversion 155\n", "yy-update-manifest 1\nversion -1\n",
+                          "yy-update-manifest 1\nversion 155\nabc 3 x\n",
+                          "yy-update-manifest 1\nversion 155\nBA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD 3 x\n",
+                          "yy-update-manifest 1\nversion 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 03 x\n",
+                          "yy-update-manifest 1\nversion 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 3 \n"}) {
+    EXPECT_FALSE(ParseUpdateManifest(bad)) << bad;
+  }
+}
+
+}  // namespace
