@@ -3,8 +3,8 @@
 # cmake/yy.cmake). Both are the same on every machine and every run:
 #   fuzz-smoke.sh smoke <fuzzer> <work dir> <runs> <seeds dir> <crashes dir>
 #     <runs> inputs, mutated with a fixed random seed from the kept inputs (seeds and crashes).
-#     The inputs it finds go to <work dir>/corpus, emptied first so that an earlier run of this
-#     build does not change what this one executes; a failing input is written to <work dir>.
+#     The work dir is emptied first, so that an earlier run does not change what this one
+#     executes; the inputs it finds go to <work dir>/corpus, a failing input to <work dir>.
 #   fuzz-smoke.sh replay <fuzzer> <crashes dir>
 #     every kept crash input, once each.
 # Long randomized runs are scripts/fuzz-campaign.sh, never part of the test command.
@@ -19,12 +19,31 @@ case "$mode" in
     work=$3 runs=$4 seeds=$5 crashes=$6
     [ -d "$seeds" ] || { echo "no seed inputs in $seeds" >&2; exit 2; }
     rm -rf "$work"
-    mkdir -p "$work/corpus"
-    dirs=("$work/corpus" "$seeds")
-    [ -d "$crashes" ] && dirs+=("$crashes")
+    mkdir -p "$work/corpus" "$work/kept/seeds"
+    cp -p "$seeds"/* "$work/kept/seeds/"
+    if [ -d "$crashes" ] && [ -n "$(ls -A "$crashes")" ]; then
+      mkdir -p "$work/kept/crashes"
+      cp -p "$crashes"/* "$work/kept/crashes/"
+    fi
+    (cd "$work/kept" && find . -type f | LC_ALL=C sort | sed 's|^\./|kept/|' | paste -sd, - | tr -d '\n' >../kept-inputs)
+    # The same run wherever the clone lies and whoever starts it. libFuzzer learns from the
+    # values the code compares, addresses among them, so the process must see the same addresses:
+    # no address randomization (UBSan's cache of checked types, whose hits and misses are
+    # branches, is indexed by the addresses of the classes' tables), and a stack laid out the same
+    # way, which takes the same environment, arguments and names (the fuzzer, its inputs and its
+    # corpus as seen from the work folder). The kept inputs go in as a list in name order, since
+    # libFuzzer keeps inputs of equal size in the order it found them.
+    ln -s "$fuzzer" "$work/fuzzer"
+    symbolizer=$(command -v llvm-symbolizer || ls /usr/lib/llvm-*/bin/llvm-symbolizer 2>/dev/null | tail -n 1)
+    [ -n "$symbolizer" ] && ln -s "$symbolizer" "$work/llvm-symbolizer"  # found through PATH=.
+    fixed=("$(command -v setarch)" "$(uname -m)" -R)
+    if ! "${fixed[@]}" true 2>/dev/null; then
+      echo "warning: address randomization cannot be turned off here (setarch -R): this run may differ from others"
+      fixed=()
+    fi
     # -reload=0: the corpus is not re-read on a timer, so wall-clock time plays no part.
-    "$fuzzer" "${common[@]}" -seed=1 -runs="$runs" -reload=0 -print_final_stats=1 \
-      -artifact_prefix="$work/" "${dirs[@]}"
+    (cd "$work" && exec env -i PATH=. "${fixed[@]}" ./fuzzer "${common[@]}" -seed=1 -runs="$runs" -reload=0 \
+      -print_final_stats=1 -artifact_prefix=./ -seed_inputs=@kept-inputs corpus)
     status=$?
     if [ "$status" -ne 0 ]; then
       for found in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$work"/slow-unit-*; do
