@@ -42,7 +42,11 @@ case "$mode" in
       fixed=()
     fi
     # -reload=0: the corpus is not re-read on a timer, so wall-clock time plays no part.
-    (cd "$work" && exec env -i PATH=. "${fixed[@]}" ./fuzzer "${common[@]}" -seed=1 -runs="$runs" -reload=0 \
+    # Only the standard descriptors are passed on: a target's files get the same numbers.
+    (cd "$work" && self=$BASHPID && for fd in $(ls "/proc/$self/fd"); do
+       [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
+     done
+     exec env -i PATH=. "${fixed[@]}" ./fuzzer "${common[@]}" -seed=1 -runs="$runs" -reload=0 \
       -print_final_stats=1 -artifact_prefix=./ -seed_inputs=@kept-inputs corpus)
     status=$?
     if [ "$status" -ne 0 ]; then
