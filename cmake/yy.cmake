@@ -25,7 +25,9 @@ else()
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       message(FATAL_ERROR "YY_FUZZ needs clang (libFuzzer)")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    # Without the stack-depth feature: ASan realigns frames to the stack's random placement, so
+    # the depth libFuzzer measures (and with it which inputs it keeps) would vary from run to run.
+    add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize-coverage=stack-depth)
   endif()
 endif()
 
@@ -108,25 +110,39 @@ function(yy_add_sim_gtest name)
   endif()
 endfunction()
 
-# yy_add_fuzzer(name SOURCES ... [LIBS ...] [SECONDS n])
-# A libFuzzer target (native, YY_FUZZ=ON). The test suite runs it briefly as a smoke test;
-# run build/native-check/bin/<name> by hand for a long campaign.
+# yy_add_fuzzer(name SOURCES ... [LIBS ...] [INPUTS folder] [RUNS n])
+# A libFuzzer target (native, YY_FUZZ=ON) and its kept inputs in <INPUTS>/<name>/ (INPUTS is
+# relative to the calling folder, default fuzz-inputs): seeds/ holds a few valid inputs,
+# crashes/ every input that ever made the target fail. Two tests, the same on every machine:
+#   <name>_smoke   RUNS inputs (default 20000) mutated from the kept inputs with a fixed seed
+#   <name>_replay  each kept crash input once
+# Long randomized campaigns: scripts/fuzz-campaign.sh, by hand.
 function(yy_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INPUTS;RUNS" "SOURCES;LIBS" ${ARGN})
   if(WIN32 OR NOT YY_FUZZ)
     return()
   endif()
-  if(NOT ARG_SECONDS)
-    set(ARG_SECONDS 10)
+  if(NOT ARG_INPUTS)
+    set(ARG_INPUTS fuzz-inputs)
+  endif()
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 20000)
+  endif()
+  set(kept "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INPUTS}/${name}")
+  if(NOT IS_DIRECTORY "${kept}/seeds")
+    message(FATAL_ERROR "yy_add_fuzzer(${name}): no seed inputs in ${kept}/seeds")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set(corpus "${CMAKE_BINARY_DIR}/fuzz-corpus/${name}")
-  file(MAKE_DIRECTORY "${corpus}")
+  # Where the campaign script finds the kept inputs.
+  file(WRITE "${CMAKE_BINARY_DIR}/fuzz-inputs/${name}" "${kept}\n")
+  set(script "${YY_ROOT}/scripts/fuzz-smoke.sh")
   add_test(NAME ${name}_smoke
-           COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 -print_final_stats=0 "${corpus}")
-  set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 300 LABELS fuzz)
+           COMMAND "${script}" smoke "$<TARGET_FILE:${name}>" "${CMAKE_BINARY_DIR}/fuzz-smoke/${name}" ${ARG_RUNS}
+                   "${kept}/seeds" "${kept}/crashes")
+  add_test(NAME ${name}_replay COMMAND "${script}" replay "$<TARGET_FILE:${name}>" "${kept}/crashes")
+  set_tests_properties(${name}_smoke ${name}_replay PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
 
 # yy_add_benchmark(name SOURCES ... [LIBS ...]): Google Benchmark program (native, YY_BENCH=ON).

@@ -265,7 +265,13 @@ void WriteRecord(std::string& data, std::string_view name, std::string_view valu
 bool RecordWritable(std::string_view name, std::string_view value) {
   if (name.empty() || name.find('\x01') != std::string_view::npos || name.find('\n') != std::string_view::npos)
     return false;
-  return value.find(std::string(name) + "end") == std::string_view::npos && value != kEmptyValueFiller;
+  if (value == kEmptyValueFiller) return false;  // it would read back as the empty value
+  // The reader takes the first terminator after the separator. It must be the one the writer
+  // appends, also when the value's tail and the terminator together spell it earlier: name "d"
+  // with the value "id=den" is stored as "id=den" + "dend", where "dend" starts inside the value.
+  const std::string terminator = std::string(name) + "end";
+  const std::string_view stored = value.empty() ? kEmptyValueFiller : value;
+  return (std::string(stored) + terminator).find(terminator) == stored.size();
 }
 
 }  // namespace installer

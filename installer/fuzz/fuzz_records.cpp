@@ -1,6 +1,7 @@
 // Keyed records. Hostile data: finding and writing never crash. Records written from scratch
 // (names and values taken from the input, including names that are suffixes of each other):
-// every record reads back with the last value written.
+// RecordWritable is exact. Every value it accepts reads back as the last value written, whatever
+// other records the table holds; every value it refuses for a valid name would not read back.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -26,15 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t eq = entry.find('=');
     if (eq == std::string::npos) continue;
     const std::string name = entry.substr(0, eq), value = entry.substr(eq + 1);
-    bool writable = installer::RecordWritable(name, value);
-    // A value must not end a record of any name already present, nor may a new name end
-    // values already written: the builder refuses both.
-    for (const auto& [n, v] : written) {
-      writable = writable && value.find(n + "end") == std::string::npos && v.find(name + "end") == std::string::npos &&
-                 value.find(n + '\x01') == std::string::npos && v.find(name + '\x01') == std::string::npos &&
-                 n.find(name + '\x01') == std::string::npos;
+    if (!installer::RecordWritable(name, value)) {
+      // A name the rule accepts with a plain value: the refusal is this value's, so it must
+      // indeed fail to read back.
+      if (installer::RecordWritable(name, "x")) {
+        std::string alone;
+        installer::WriteRecord(alone, name, value);
+        if (installer::FindRecord(alone, name) == value) std::abort();
+      }
+      continue;
     }
-    if (!writable || name.find('\r') != std::string::npos || name.find("end") != std::string::npos) continue;
     installer::WriteRecord(blob, name, value);
     written[name] = value;
   }

@@ -152,5 +152,40 @@ TEST(Records, WritabilityRules) {
   EXPECT_FALSE(RecordWritable("a", kEmptyValueFiller));
 }
 
+// A value is writable exactly when it reads back: alone, after other records (names that are
+// suffixes of each other among them) and after INI text, as the uninstaller's block holds them.
+TEST(Records, WritableExactlyWhenTheValueReadsBack) {
+  struct Case {
+    const char* name;
+    std::string value;
+    bool writable;
+  };
+  const Case cases[] = {
+      {"num", "3", true},
+      {"num", "", true},
+      {"num", "3numend", false},
+      {"num", "numen", true},     // "numennumend": the terminator only at the end
+      {"d", "id=den", false},     // "id=den" + "dend": the terminator starts inside the value
+      {"d", "de", true},
+      {"d", "den", false},
+      {"d", "x\ndend", false},
+      {"dd", "xdden", false},     // "xdden" + "ddend"
+      {"nd", "xnde", false},      // "xnde" + "ndend" holds "ndend" at 1
+      {"nd", "xn", true},
+      {"end", "xen", true},       // "xen" + "endend": "endend" only at the end
+      {"end", "xend", false},     // "xend" + "endend" holds "endend" at 1
+      {"dend", "den", false},     // "den" + "dendend" holds "dendend" at 0
+      {"\xd0\xb6\xd4\xd8\xc2\xb7\xbe\xb6", "C:\\a\\b.exe\r\n", true},  // 卸载路径 in GBK
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordWritable(c.name, c.value), c.writable) << c.name << " = " << c.value;
+    for (const std::string& before : {std::string(), std::string("[uninst]\nx=1\n"), std::string("d\x01" "1dend" "ad\x01" "2adend")}) {
+      std::string data = before;
+      WriteRecord(data, c.name, c.value);
+      EXPECT_EQ(FindRecord(data, c.name) == c.value, c.writable) << c.name << " = " << c.value << " after " << before;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace installer

@@ -102,7 +102,7 @@ std::string SetIniValue(const std::string& text, std::string_view section, std::
 
 void PutRecord(std::string& data, const std::string& name, const std::string& value) {
   if (!installer::RecordWritable(name, value))
-    throw Failure{"the value of record \"" + yy::GbkToUtf8Lossy(name) + "\" holds the record's terminator"};
+    throw Failure{"the value of record \"" + yy::GbkToUtf8Lossy(name) + "\" cannot be read back: it holds the record's terminator, or its end runs into it"};
   installer::WriteRecord(data, name, value);
 }
 

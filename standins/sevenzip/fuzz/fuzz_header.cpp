@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ftruncate(fd, 0) != 0 || pwrite(fd, archive.data(), archive.size(), 0) != ssize_t(archive.size())) return 0;
   sevenzip::ExtractOptions o;
   o.mode = sevenzip::ExtractOptions::Mode::kTest;
+  // Tested, never written; a fixed destination keeps the run apart from the folder it starts in.
+  o.destination = "/fuzz-destination";
   o.password = std::string("pw");
   o.limits.maxHeaderSize = 1 << 20;
   o.limits.maxWindow = 1 << 22;

@@ -137,6 +137,8 @@ TEST_F(Builder, RefusesWhatTheEngineCouldNotReadBack) {
        "lacks the key 任务栏进度"},
       {"record terminator in a value",
        [&] { Write(dir / "product/GUItext.ini", "[GUItext]\n欢迎标题=x 欢迎标题end y\n"); }, "terminator"},
+      {"value whose end runs into the record's terminator",  // stored "id=den" + "dend"
+       [&] { Write(dir / "product/GUItext.ini", "[GUItext]\nd=id=den\n"); }, "terminator"},
       {"engine that already carries blocks",
        [&] {
          Write(dir / "engine.exe", "E" + installer::EncodeBlock(installer::Marker::kModeStart, installer::Marker::kModeEnd, "sha-1"));
