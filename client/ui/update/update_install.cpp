@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 struct Staged {
   const UpdateFile* file;
+  std::string name;  // the signed name (GBK), relative to the update folder
   fs::path target;
   fs::path temporary;
   fs::path backup;
@@ -137,19 +138,22 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
   std::set<std::string> targets;
   std::set<std::string> names;  // keys of every target and backup
   for (const UpdateFile* file : payload) {
-    Staged s;
-    s.file = file;
-    s.target = target.folder / *PathFromGbk(file->name);
-    const std::optional<fs::path> backup = PathFromGbk(BackupPathFor(file->name));
-    if (!backup) return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::BadManifest, file->name);
-    s.backup = target.folder / *backup;
-    const std::string targetKey = FilePathKey(s.target);
+    // The list's name only finds the entry; from here on only the signed name is used: the
+    // list's spelling (another case, an 8.3 alias) could name another file once moves begin.
+    const std::string targetKey = FilePathKey(target.folder / *PathFromGbk(file->name));
     const auto entry = entries.find(targetKey);
     if (entry == entries.end())
       return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::NotInManifest, file->name);
     const ManifestEntry actual = ManifestEntryFor(file->name, file->bytes);
     if (actual.size != entry->second->size || actual.sha256 != entry->second->sha256)
       return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::Mismatch, file->name);
+    Staged s;
+    s.file = file;
+    s.name = entry->second->name;
+    s.target = target.folder / *PathFromGbk(s.name);
+    const std::optional<fs::path> backup = PathFromGbk(BackupPathFor(s.name));
+    if (!backup) return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::BadManifest, s.name);
+    s.backup = target.folder / *backup;
     targets.insert(targetKey);
     if (!names.insert(targetKey).second || !names.insert(FilePathKey(s.backup)).second)
       return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::SameFile, file->name);
@@ -173,7 +177,7 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
         WriteTemporary(s.target.parent_path(), s.file->bytes, &names);
     if (!temporary) {
       discardTemporaries();
-      return Refuse(report, UpdateOutcome::WriteFailed, UpdateRefusal::None, s.file->name);
+      return Refuse(report, UpdateOutcome::WriteFailed, UpdateRefusal::None, s.name);
     }
     s.temporary = *temporary;
   }
@@ -192,14 +196,14 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
       }
       Restore(staged, i);
       discardTemporaries();
-      return Refuse(report, UpdateOutcome::MoveFailed, UpdateRefusal::None, s.file->name);
+      return Refuse(report, UpdateOutcome::MoveFailed, UpdateRefusal::None, s.name);
     }
   }
 
   if (target.beforeStart) target.beforeStart();
   report.outcome = UpdateOutcome::Installed;
   for (const Staged& s : staged) {
-    if (SameNameIgnoringAsciiCase(LastPart(s.file->name), target.programName) && target.startProgram &&
+    if (SameNameIgnoringAsciiCase(LastPart(s.name), target.programName) && target.startProgram &&
         target.startProgram(s.target)) {
       report.outcome = UpdateOutcome::Started;
       break;

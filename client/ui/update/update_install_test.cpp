@@ -106,6 +106,23 @@ TEST_F(InstallUpdateTest, SignedFilesReplaceTheOldOnesAndOnlyTheProgramStarts) {
   EXPECT_EQ(shortcutRemovals_, 1);
 }
 
+// The list's own names are not signed: a name that only resolves to a signed one (another
+// case here; an 8.3 short name on Windows) is written, backed up and started under the
+// manifest's name.
+TEST_F(InstallUpdateTest, FilesAreWrittenBackedUpAndStartedUnderTheirSignedNamesOnly) {
+  Write(folder_ / kProgramPath, "old program");
+  const std::string aliased = "BIN\\\xC9\xCC\xBC\xD2.EXE";  // BIN\商家.EXE
+  UpdateReport report = InstallUpdate(Signed({{aliased, "new program"}}, kRunning + 1, {{kProgram, "new program"}}),
+                                      target_);
+  EXPECT_EQ(report.outcome, UpdateOutcome::Started);
+  EXPECT_EQ(Read(folder_ / kProgramPath), "new program");
+  EXPECT_EQ(Read(folder_ / "bin" / "商家.del"), "old program");
+  EXPECT_FALSE(fs::exists(folder_ / "BIN")) << "nothing is written under the unsigned name";
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0], folder_ / kProgramPath);
+  EXPECT_FALSE(AnyTemporaryLeft(root_));
+}
+
 // Lists that must be refused whole, before anything on disk changes.
 TEST_F(InstallUpdateTest, RefusedListsChangeNothingOnDisk) {
   const std::string program = "client.exe";
