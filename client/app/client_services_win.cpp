@@ -95,6 +95,7 @@ UpdateReport ProgramServices::InstallUpdateFiles(const std::vector<UpdateFile>& 
   UpdateTarget target;
   target.folder = std::filesystem::path(kUpdateFolder);
   target.key = RsaPublicKey::FromModulusHex(kUpdateKeyModulusHex);
+  target.nextKey = RsaPublicKey::FromModulusHex(kUpdateKeyNextModulusHex);
   target.runningVersion = protocol::LoginSnd::kClientVersion;
   target.programName = WideToGbkLossy(kProgramFile);
   target.startProgram = [](const std::filesystem::path& program) {

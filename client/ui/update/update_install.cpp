@@ -116,8 +116,10 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
     }
   }
   if (payload.empty()) return report;
-  if (!manifestFile || !signatureFile ||
-      !target.key.Verify(manifestFile->bytes, signatureFile->bytes))
+  const auto signedBy = [&](const RsaPublicKey& key) {
+    return !key.empty() && key.Verify(manifestFile->bytes, signatureFile->bytes);
+  };
+  if (!manifestFile || !signatureFile || !(signedBy(target.key) || signedBy(target.nextKey)))
     return Refuse(report, UpdateOutcome::Unsigned, UpdateRefusal::None, std::string(kManifestName));
 
   const std::optional<UpdateManifest> manifest = ParseUpdateManifest(manifestFile->bytes);

@@ -1,5 +1,6 @@
 // Installs the files of a server-pushed update. The update list must hold the signed manifest
-// (update_manifest.h) and its signature by the pinned update key; everything is checked in
+// (update_manifest.h) and its signature by the pinned update key (or by the next key, pinned
+// beside it while the signer changes); everything is checked in
 // memory before the disk is touched: the signature, the version (never older than the running
 // one), every file against its manifest entry (name, size, SHA-256), every manifest entry
 // present, and no two entries whose targets or backups name the same file. Only then is each
@@ -53,6 +54,7 @@ struct UpdateReport {
 struct UpdateTarget {
   std::filesystem::path folder;                      // where the names are rooted ("c:\")
   RsaPublicKey key;                                  // the pinned update signer
+  RsaPublicKey nextKey;                              // its successor while keys change (or empty)
   int32_t runningVersion = 0;                        // updates older than this are refused
   std::string programName;                           // file name of the client program (GBK)
   std::function<bool(const std::filesystem::path&)> startProgram;  // runs it with "update"

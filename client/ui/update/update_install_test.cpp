@@ -207,6 +207,21 @@ TEST_F(InstallUpdateTest, AcceptedListsInstallEveryFileWhole) {
   }
 }
 
+// While the signer changes, updates signed by the next key pinned beside the current one install
+// too; a key pinned nowhere is refused.
+TEST_F(InstallUpdateTest, TheNextKeyIsAcceptedBesideTheCurrentOne) {
+  yy::testing::OpensslSigner next("next");
+  std::vector<UpdateFile> files = Signed({{"readme.txt", "by the next key"}});
+  files.back().bytes = next.Sign(files[files.size() - 2].bytes);
+  EXPECT_EQ(InstallUpdate(files, target_).outcome, UpdateOutcome::Unsigned);
+  EXPECT_FALSE(fs::exists(folder_ / "readme.txt"));
+  target_.nextKey = next.PublicKey();
+  EXPECT_EQ(InstallUpdate(files, target_).outcome, UpdateOutcome::Installed);
+  EXPECT_EQ(Read(folder_ / "readme.txt"), "by the next key");
+  EXPECT_EQ(InstallUpdate(Signed({{"readme.txt", "by the current key"}}), target_).outcome, UpdateOutcome::Installed);
+  EXPECT_EQ(Read(folder_ / "readme.txt"), "by the current key");
+}
+
 TEST_F(InstallUpdateTest, UnsafeNamesAreNeverWritten) {
   std::vector<UpdateFile> files;
   for (const char* name : {"..\\evil.exe", "bin\\..\\..\\evil.exe", "C:evil.exe", "\\evil.exe", "CON"})
