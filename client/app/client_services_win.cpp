@@ -102,6 +102,7 @@ UpdateReport ProgramServices::InstallUpdateFiles(const std::vector<UpdateFile>& 
     return StartProgram(program.wstring(), L"update");
   };
   target.beforeStart = [] { DeleteShortcut(kShortcutName); };
+  target.journal = std::filesystem::path(UpdateJournalPath(programFolder_));
   return InstallUpdate(files, target);
 }
 

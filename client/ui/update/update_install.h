@@ -7,6 +7,15 @@
 // file written under a unique temporary name (created new) beside its target, and the files
 // are moved into place, each replaced file kept under its backup name. If a move fails, the
 // files already moved are put back. Only the client program is started afterwards.
+//
+// Applying is journaled so that a process killed half-way leaves nothing half-done for long:
+// before the first temporary file is written, the journal (UpdateTarget::journal) names every
+// file the update will touch; it says "moving" once every temporary file is complete and
+// durable. Per file the moves are: an older backup aside (kept until the new set is complete),
+// the file to its backup name, the new file to its name. RecoverInterruptedUpdate, run at the
+// next start, rolls a journal still "prepared" back (temporary files removed) and completes one
+// that is "moving" (or rolls it back when it cannot be completed), so every file ends all old or
+// all new; the journal goes when that is done.
 #pragma once
 
 #include <cstdint>
@@ -59,8 +68,20 @@ struct UpdateTarget {
   std::string programName;                           // file name of the client program (GBK)
   std::function<bool(const std::filesystem::path&)> startProgram;  // runs it with "update"
   std::function<void()> beforeStart;                 // e.g. remove the desktop shortcut
+  std::filesystem::path journal;                     // where the apply journal is kept
+  std::function<void()> afterStep;                   // tests: called after each step on disk
 };
 
 UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTarget& target);
+
+enum class RecoveryOutcome {
+  NothingToDo,  // no journal
+  RolledBack,   // the update was interrupted before its files were complete: all old again
+  Completed,    // the interrupted update was completed: all new
+  Failed,       // some file could not be moved or the journal is unreadable: journal kept
+};
+
+// Finishes or undoes an update that a killed process left half-applied (see above).
+RecoveryOutcome RecoverInterruptedUpdate(const std::filesystem::path& journal);
 
 }  // namespace yy::client

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -235,7 +239,9 @@ TEST_F(InstallUpdateTest, UnsafeNamesAreNeverWritten) {
 }
 
 TEST_F(InstallUpdateTest, AFailedMovePutsBackWhatWasAlreadyReplaced) {
+  target_.journal = root_ / "update.journal";
   Write(folder_ / "a.dll", "old a");
+  Write(folder_ / "a.del", "older a");  // the backup of an earlier update stays
   Write(folder_ / "b.dll", "old b");
   Write(folder_ / "b.del" / "blocker", "");  // b's backup name is taken by a folder that cannot go
   UpdateReport report = InstallUpdate(Signed({{"a.dll", "new a"}, {"b.dll", "new b"}}), target_);
@@ -243,8 +249,85 @@ TEST_F(InstallUpdateTest, AFailedMovePutsBackWhatWasAlreadyReplaced) {
   EXPECT_EQ(report.failedName, "b.dll");
   EXPECT_EQ(Read(folder_ / "a.dll"), "old a");
   EXPECT_EQ(Read(folder_ / "b.dll"), "old b");
+  EXPECT_EQ(Read(folder_ / "a.del"), "older a");
   EXPECT_FALSE(AnyTemporaryLeft(root_));
+  EXPECT_FALSE(fs::exists(target_.journal));
   EXPECT_TRUE(started_.empty());
+}
+
+// The process is killed after each step on disk in turn (journal written, a temporary file
+// written or removed, a file moved, an older backup removed). The next start's recovery leaves
+// the two files all old (with the older backups) or all new (with the old ones as backups), the
+// program whole, no temporary file and no journal. With the second file's backup name taken by
+// a folder the update cannot complete: it is rolled back, and so is a rollback cut short.
+TEST_F(InstallUpdateTest, AnUpdateKilledAfterAnyStepIsCompletedOrRolledBackAtTheNextStart) {
+  constexpr int kKilled = 41, kFinished = 42;
+  const std::vector<UpdateFile> files = Signed({{kProgram, "new program"}, {"bin\\DuiLib.dll", "new toolkit"}});
+  target_.journal = root_ / "update.journal";
+  const fs::path bin = folder_ / "bin";
+  for (const bool blocked : {false, true}) {
+    int rolledBack = 0, completed = 0;
+    for (int killAt = 1; killAt < 100; ++killAt) {
+      SCOPED_TRACE((blocked ? "blocked, killed after step " : "killed after step ") + std::to_string(killAt));
+      fs::remove_all(folder_);
+      Write(folder_ / kProgramPath, "old program");
+      Write(bin / "商家.del", "older program");
+      Write(bin / "DuiLib.dll", "old toolkit");
+      Write(blocked ? bin / "DuiLib.del" / "blocker" : bin / "DuiLib.del", "older toolkit");
+      int steps = 0;
+      target_.afterStep = [&] {
+        if (++steps == killAt) _exit(kKilled);
+      };
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      ASSERT_NE(child, -1);
+      if (child == 0) {
+        InstallUpdate(files, target_);
+        _exit(kFinished);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const bool finished = WEXITSTATUS(status) == kFinished;
+
+      const RecoveryOutcome outcome = RecoverInterruptedUpdate(target_.journal);
+      if (finished) {
+        EXPECT_EQ(outcome, RecoveryOutcome::NothingToDo);
+      } else {
+        EXPECT_TRUE(outcome == RecoveryOutcome::RolledBack || outcome == RecoveryOutcome::Completed);
+        (outcome == RecoveryOutcome::Completed ? completed : rolledBack)++;
+      }
+      ASSERT_TRUE(fs::exists(folder_ / kProgramPath)) << "the program can start";
+      if (Read(folder_ / kProgramPath) == "new program") {
+        EXPECT_FALSE(blocked);
+        EXPECT_EQ(Read(bin / "DuiLib.dll"), "new toolkit");
+        EXPECT_EQ(Read(bin / "商家.del"), "old program");
+        EXPECT_EQ(Read(bin / "DuiLib.del"), "old toolkit");
+      } else {
+        EXPECT_EQ(Read(folder_ / kProgramPath), "old program");
+        EXPECT_EQ(Read(bin / "DuiLib.dll"), "old toolkit");
+        EXPECT_EQ(Read(bin / "商家.del"), "older program");
+        EXPECT_EQ(Read(blocked ? bin / "DuiLib.del" / "blocker" : bin / "DuiLib.del"), "older toolkit");
+      }
+      EXPECT_FALSE(AnyTemporaryLeft(root_));
+      EXPECT_FALSE(fs::exists(target_.journal));
+      EXPECT_EQ(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 4);
+      if (finished) break;
+    }
+    if (blocked) {
+      // Every kill point was undone: before and after the journal says "moving", after each of
+      // the program's three moves, and in the rollback itself after its journal and, per file,
+      // after each move back, its mark in the journal and its temporary file's removal.
+      EXPECT_EQ(completed, 0);
+      EXPECT_EQ(rolledBack, 15);
+    } else {
+      // Rolled back: after the journal and after each temporary file. Completed: after the
+      // journal says "moving", after each of the three moves per file and after each older
+      // backup's removal.
+      EXPECT_EQ(rolledBack, 3);
+      EXPECT_EQ(completed, 9);
+    }
+  }
 }
 
 TEST_F(InstallUpdateTest, SignedFilesWithoutTheProgramAreInstalledButNothingStarts) {
