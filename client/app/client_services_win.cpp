@@ -7,6 +7,7 @@
 #include "client/app/update_key.h"
 #include "client/net/sinks_win.h"
 #include "client/protocol/requests.h"
+#include "client/ui/update/update_manifest.h"
 #include "datepicker/daypick.h"
 
 namespace yy::client {
@@ -96,6 +97,7 @@ UpdateReport ProgramServices::InstallUpdateFiles(const std::vector<UpdateFile>& 
   target.folder = std::filesystem::path(kUpdateFolder);
   target.key = RsaPublicKey::FromModulusHex(kUpdateKeyModulusHex);
   target.nextKey = RsaPublicKey::FromModulusHex(kUpdateKeyNextModulusHex);
+  target.product = std::string(kMerchantProduct);
   target.runningVersion = protocol::LoginSnd::kClientVersion;
   target.programName = WideToGbkLossy(kProgramFile);
   target.startProgram = [](const std::filesystem::path& program) {

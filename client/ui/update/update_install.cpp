@@ -240,6 +240,19 @@ void Finish(const std::vector<Staged>& entries, const fs::path& journal, const s
   RemoveJournal(journal);
 }
 
+// Every file is in place: the program among them, if any, is started, and the shortcut is
+// removed just before (the new program makes it again); without one, nothing starts.
+UpdateReport StartTheProgram(UpdateReport report, const std::vector<Staged>& staged, const UpdateTarget& target) {
+  report.outcome = UpdateOutcome::Installed;
+  for (const Staged& s : staged) {
+    if (!SameNameIgnoringAsciiCase(LastPart(s.name), target.programName) || !target.startProgram) continue;
+    if (target.beforeStart) target.beforeStart();
+    if (target.startProgram(s.target)) report.outcome = UpdateOutcome::Started;
+    break;
+  }
+  return report;
+}
+
 }  // namespace
 
 UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTarget& target) {
@@ -271,6 +284,8 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
 
   const std::optional<UpdateManifest> manifest = ParseUpdateManifest(manifestFile->bytes);
   if (!manifest) return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::BadManifest, manifestFile->name);
+  if (manifest->product != target.product)
+    return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::OtherProduct, manifestFile->name);
   if (manifest->version < target.runningVersion)
     return Refuse(report, UpdateOutcome::Refused, UpdateRefusal::OlderVersion, manifestFile->name);
 
@@ -318,8 +333,17 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
       RecoverInterruptedUpdate(target.journal) == RecoveryOutcome::Failed)
     return Refuse(report, UpdateOutcome::WriteFailed, UpdateRefusal::None, target.journal.u8string());
 
+  // A file already in place (a replay of an update, or a file it does not change) is not moved:
+  // moving it would replace its backup, the file before the update, by a copy of itself.
+  std::vector<Staged> changing;
+  for (const Staged& s : staged) {
+    std::string current;
+    if (!IsRegularFile(s.target) || !ReadWholeFile(s.target, &current) || current != s.file->bytes)
+      changing.push_back(s);
+  }
+
   // Every name the apply will use is chosen and journaled before the first byte is written.
-  for (Staged& s : staged) {
+  for (Staged& s : changing) {
     std::error_code ec;
     fs::create_directories(s.target.parent_path(), ec);
     const std::optional<fs::path> temporary = UniqueName(s.target.parent_path(), &names);
@@ -329,23 +353,24 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
     s.older = *older;
     s.hadOriginal = Exists(s.target);
   }
-  Journal journal{Phase::Prepared, staged};
+  if (changing.empty()) return StartTheProgram(report, staged, target);
+  Journal journal{Phase::Prepared, changing};
   if (!WriteJournal(target.journal, journal))
     return Refuse(report, UpdateOutcome::WriteFailed, UpdateRefusal::None, target.journal.u8string());
   if (target.afterStep) target.afterStep();
 
   // Every file under its temporary name, created new and durable; then the journal says so.
-  std::vector<bool> created(staged.size(), false);
+  std::vector<bool> created(changing.size(), false);
   auto discardTemporaries = [&] {
-    for (size_t i = 0; i < staged.size(); ++i) {
-      if (created[i]) RemoveQuietly(staged[i].temporary);
+    for (size_t i = 0; i < changing.size(); ++i) {
+      if (created[i]) RemoveQuietly(changing[i].temporary);
     }
     RemoveJournal(target.journal);
   };
-  for (size_t i = 0; i < staged.size(); ++i) {
-    if (!WriteNewFile(staged[i].temporary, staged[i].file->bytes)) {
+  for (size_t i = 0; i < changing.size(); ++i) {
+    if (!WriteNewFile(changing[i].temporary, changing[i].file->bytes)) {
       discardTemporaries();
-      return Refuse(report, UpdateOutcome::WriteFailed, UpdateRefusal::None, staged[i].name);
+      return Refuse(report, UpdateOutcome::WriteFailed, UpdateRefusal::None, changing[i].name);
     }
     created[i] = true;
     if (target.afterStep) target.afterStep();
@@ -357,24 +382,14 @@ UpdateReport InstallUpdate(const std::vector<UpdateFile>& files, const UpdateTar
   }
   if (target.afterStep) target.afterStep();
 
-  for (const Staged& s : staged) {
+  for (const Staged& s : changing) {
     if (Forward(s, target.afterStep)) continue;
     // Put back what was already moved; the journal stays when that fails too, for the next start.
     BackAll(journal, target.journal, target.afterStep);
     return Refuse(report, UpdateOutcome::MoveFailed, UpdateRefusal::None, s.name);
   }
-  Finish(staged, target.journal, target.afterStep);
-
-  if (target.beforeStart) target.beforeStart();
-  report.outcome = UpdateOutcome::Installed;
-  for (const Staged& s : staged) {
-    if (SameNameIgnoringAsciiCase(LastPart(s.name), target.programName) && target.startProgram &&
-        target.startProgram(s.target)) {
-      report.outcome = UpdateOutcome::Started;
-      break;
-    }
-  }
-  return report;
+  Finish(changing, target.journal, target.afterStep);
+  return StartTheProgram(report, staged, target);
 }
 
 RecoveryOutcome RecoverInterruptedUpdate(const fs::path& path) {

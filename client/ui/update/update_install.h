@@ -3,7 +3,8 @@
 // beside it while the signer changes); everything is checked in
 // memory before the disk is touched: the signature, the version (never older than the running
 // one), every file against its manifest entry (name, size, SHA-256), every manifest entry
-// present, and no two entries whose targets or backups name the same file. Only then is each
+// present, and no two entries whose targets or backups name the same file. A file whose
+// target already holds exactly its bytes (a replay) is left alone, its backup too. Only then is each
 // file written under a unique temporary name (created new) beside its target, and the files
 // are moved into place, each replaced file kept under its backup name. If a move fails, the
 // files already moved are put back. Only the client program is started afterwards.
@@ -46,6 +47,7 @@ enum class UpdateOutcome {
 enum class UpdateRefusal {
   None,
   BadManifest,     // the manifest does not parse, or names an unsafe or repeated file
+  OtherProduct,    // the manifest is for another product
   OlderVersion,    // the manifest's version is older than the running client
   NotInManifest,   // a file of the list is not named by the manifest
   Mismatch,        // a file's size or SHA-256 differs from its manifest entry
@@ -64,10 +66,12 @@ struct UpdateTarget {
   std::filesystem::path folder;                      // where the names are rooted ("c:\")
   RsaPublicKey key;                                  // the pinned update signer
   RsaPublicKey nextKey;                              // its successor while keys change (or empty)
+  std::string product;                               // the manifest must name this product
   int32_t runningVersion = 0;                        // updates older than this are refused
   std::string programName;                           // file name of the client program (GBK)
   std::function<bool(const std::filesystem::path&)> startProgram;  // runs it with "update"
-  std::function<void()> beforeStart;                 // e.g. remove the desktop shortcut
+  std::function<void()> beforeStart;                 // once the new program is in place, before it
+                                                     // starts: e.g. remove the desktop shortcut
   std::filesystem::path journal;                     // where the apply journal is kept
   std::function<void()> afterStep;                   // tests: called after each step on disk
 };

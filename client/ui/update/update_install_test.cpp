@@ -48,6 +48,7 @@ bool AnyTemporaryLeft(const fs::path& root) {
 }
 
 constexpr int32_t kRunning = 154;
+const char kProduct[] = "yuyu-merchant";
 
 class InstallUpdateTest : public testing::Test {
  protected:
@@ -66,14 +67,17 @@ class InstallUpdateTest : public testing::Test {
       return true;
     };
     target_.beforeStart = [this] { ++shortcutRemovals_; };
+    target_.product = kProduct;
   }
   void TearDown() override { fs::remove_all(root_); }
 
   // The update list as a release server sends it: the files, the manifest naming them (size
   // and SHA-256 of `manifestBytes`, or of the files themselves) and its signature.
   std::vector<UpdateFile> Signed(std::vector<UpdateFile> files, int32_t version = kRunning + 1,
-                                 const std::vector<UpdateFile>& manifestFiles = {}) {
+                                 const std::vector<UpdateFile>& manifestFiles = {},
+                                 const std::string& product = kProduct) {
     UpdateManifest manifest;
+    manifest.product = product;
     manifest.version = version;
     for (const UpdateFile& f : manifestFiles.empty() ? files : manifestFiles)
       manifest.files.push_back(ManifestEntryFor(f.name, f.bytes));
@@ -165,6 +169,8 @@ TEST_F(InstallUpdateTest, RefusedListsChangeNothingOnDisk) {
        UpdateOutcome::Refused, UpdateRefusal::Missing},
       {"an older version", Signed({{program, "new"}}, kRunning - 1), UpdateOutcome::Refused,
        UpdateRefusal::OlderVersion},
+      {"another product's update", Signed({{program, "new"}}, kRunning + 1, {}, "yuyu-worker"),
+       UpdateOutcome::Refused, UpdateRefusal::OtherProduct},
       {"an unsafe name in the manifest", Signed({{program, "new"}}, kRunning + 1, {{program, "new"}, {"..\\evil.exe", "e"}}),
        UpdateOutcome::Refused, UpdateRefusal::BadManifest},
   };
@@ -335,28 +341,51 @@ TEST_F(InstallUpdateTest, SignedFilesWithoutTheProgramAreInstalledButNothingStar
   EXPECT_EQ(report.outcome, UpdateOutcome::Installed);
   EXPECT_EQ(Read(folder_ / "readme.txt"), "hello");
   EXPECT_TRUE(started_.empty());
+  EXPECT_EQ(shortcutRemovals_, 0) << "the shortcut goes only when a new program is in place";
+}
+
+// A captured update sent again (same version, same files) finds every file in place: nothing
+// moves, so the backups of the first run (the files before the update) are not replaced by
+// copies of the current ones.
+TEST_F(InstallUpdateTest, AReplayedUpdateKeepsTheBackupsOfTheFirstRun) {
+  target_.journal = root_ / "update.journal";
+  Write(folder_ / kProgramPath, "old program");
+  Write(folder_ / "bin" / "DuiLib.dll", "old toolkit");
+  const std::vector<UpdateFile> update = Signed({{kProgram, "new program"}, {"bin\\DuiLib.dll", "new toolkit"}});
+  ASSERT_EQ(InstallUpdate(update, target_).outcome, UpdateOutcome::Started);
+  const auto afterFirst = Snapshot(root_);
+  target_.runningVersion = kRunning + 1;  // the new program runs now
+  EXPECT_EQ(InstallUpdate(update, target_).outcome, UpdateOutcome::Started);
+  EXPECT_EQ(Snapshot(root_), afterFirst);
+  EXPECT_EQ(Read(folder_ / "bin" / "商家.del"), "old program");
+  EXPECT_EQ(Read(folder_ / "bin" / "DuiLib.del"), "old toolkit");
 }
 
 TEST(UpdateManifest, FormatsAndParsesBack) {
   UpdateManifest manifest;
+  manifest.product = "yuyu-merchant";
   manifest.version = 155;
   manifest.files.push_back(ManifestEntryFor("bin\\a b.exe", "abc"));
   const std::string text = FormatUpdateManifest(manifest);
   EXPECT_EQ(text,
-            "yy-update-manifest 1\nversion 155\n"
+            "yy-update-manifest 2\nproduct yuyu-merchant\nversion 155\n"
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 3 bin\\a b.exe\n");
   const auto parsed = ParseUpdateManifest(text);
   ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->product, "yuyu-merchant");
   EXPECT_EQ(parsed->version, 155);
   ASSERT_EQ(parsed->files.size(), 1u);
   EXPECT_EQ(parsed->files[0].name, "bin\\a b.exe");
   EXPECT_EQ(parsed->files[0].size, 3u);
-  for (const char* bad : {"", "yy-update-manifest 1\n", "yy-update-manifest 1\nversion 155",
-                          "yy-update-manifest 2\nversion 155\n", "yy-update-manifest 1\nversion -1\n",
-                          "yy-update-manifest 1\nversion 155\nabc 3 x\n",
-                          "yy-update-manifest 1\nversion 155\nBA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD 3 x\n",
-                          "yy-update-manifest 1\nversion 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 03 x\n",
-                          "yy-update-manifest 1\nversion 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 3 \n"}) {
+  const std::string head = "yy-update-manifest 2\nproduct yuyu-merchant\n";
+  for (const std::string& bad : std::vector<std::string>{"", "yy-update-manifest 2\n", head + "version 155",
+                          "yy-update-manifest 1\nproduct yuyu-merchant\nversion 155\n",
+                          "yy-update-manifest 2\nversion 155\n", "yy-update-manifest 2\nproduct \nversion 155\n",
+                          "yy-update-manifest 2\nversion 155\nproduct yuyu-merchant\n", head + "version -1\n",
+                          head + "version 155\nabc 3 x\n",
+                          head + "version 155\nBA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD 3 x\n",
+                          head + "version 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 03 x\n",
+                          head + "version 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 3 \n"}) {
     EXPECT_FALSE(ParseUpdateManifest(bad)) << bad;
   }
 }
