@@ -297,6 +297,27 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWhenTheSignedManifestVouchesForThem
   SimControl("login ok");
 }
 
+// A process killed while it wrote an update's files left a journal: the next start settles it
+// before the login window shows (here: nothing moved yet, so the temporary file goes).
+TEST_F(ClientE2E, AStartSettlesTheJournalOfAnInterruptedUpdate) {
+  CreateDirectoryW(L"c:\\yye2e", nullptr);
+  const std::wstring temporary = L"c:\\yye2e\\~yyupd0badf00d.tmp";
+  const std::wstring journal = TestProgramFolder() + L"update.journal";
+  std::ofstream(std::filesystem::path(temporary), std::ios::binary) << "half a file";
+  std::ofstream(std::filesystem::path(journal), std::ios::binary)
+      << "yy-update-journal 1\nprepared\n"
+         "c:\\yye2e\\tool.exe\tc:\\yye2e\\~yyupd0badf00d.tmp\tc:\\yye2e\\tool.del\tc:\\yye2e\\~yyupd0badf00e.tmp\t0\t0\n";
+  ASSERT_TRUE(FileExists(temporary));
+  Client client;
+  HWND login = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
+  EXPECT_FALSE(FileExists(temporary));
+  EXPECT_FALSE(FileExists(journal));
+  EndOwner(login);
+  DeleteFileW(temporary.c_str());
+  DeleteFileW(journal.c_str());
+}
+
 // Figures, not a pass/fail test (run with --gtest_also_run_disabled_tests): start to a shown
 // window for the client and a bare Win32 program, alternating, and the CPU time of an idle
 // logged-in client over 60 seconds.
