@@ -10,6 +10,7 @@ root=$(cd -P "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 scripts/setup.sh
+# The win64 preset trusts a development update key (YY_UPDATE_DEV_KEY): configuring says so.
 cmake --preset win64 >/dev/null
 cmake --build --preset win64
 

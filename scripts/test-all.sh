@@ -9,6 +9,9 @@
 # YY_PRESETS="native-check win64" limits the run to some presets.
 # YY_LOG_DIR moves the logs (default build/logs); YY_SKIP_SETUP=1 skips the machine setup;
 # YY_WINESERVER names the Wine server to stop after the Windows tests.
+# The Windows builds made here trust a development update key made in their build folder
+# (YY_UPDATE_DEV_KEY=ON; the update tests sign with it): they are test builds, never shipped.
+# YY_UPDATE_KEY_MODULUS=<hex> builds win32 with the release signer's key instead.
 set -uo pipefail
 root=$(cd -P "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -53,6 +56,12 @@ for preset in $presets; do
   # The 32-bit build is checked, not run: its test programs are left out to keep the run short.
   extra=()
   [ "$preset" = win32 ] && extra=(-DYY_BUILD_UNRUNNABLE_TESTS=OFF)
+  if [ "$preset" = win32 ] && [ -n "${YY_UPDATE_KEY_MODULUS:-}" ]; then
+    extra+=(-DYY_UPDATE_DEV_KEY=OFF "-DYY_UPDATE_KEY_MODULUS=$YY_UPDATE_KEY_MODULUS")
+  elif [ "$preset" = win32 ] || [ "$preset" = win64 ]; then
+    extra+=(-DYY_UPDATE_DEV_KEY=ON -DYY_UPDATE_KEY_MODULUS=)
+    echo "== $preset: DEVELOPMENT UPDATE KEY (YY_UPDATE_DEV_KEY=ON): a test build, not for shipping"
+  fi
   if ! cmake --preset "$preset" "${extra[@]}" >"$log_dir/$preset-configure.log" 2>&1; then
     cat "$log_dir/$preset-configure.log"; echo "== $preset: configure FAILED"; failed=$((failed + 1)); continue
   fi

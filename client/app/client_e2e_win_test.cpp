@@ -58,11 +58,15 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
   return TRUE;
 }
 
-// A message box (dialog class) with `caption`; its text.
+// A message box (dialog class) with `caption`; its text. The dialog exists before its text
+// does: a loaded machine can show it in between.
 Box WaitBox(const wchar_t* caption, DWORD ms = 15000) {
   Box box;
-  PumpUntil([&] { return (box.hwnd = FindTop(L"#32770", caption)) != nullptr; }, ms);
-  if (box.hwnd) EnumChildWindows(box.hwnd, CollectStatic, reinterpret_cast<LPARAM>(&box.text));
+  PumpUntil([&] {
+    box.hwnd = FindTop(L"#32770", caption);
+    if (box.hwnd) EnumChildWindows(box.hwnd, CollectStatic, reinterpret_cast<LPARAM>(&box.text));
+    return box.hwnd && !box.text.empty();
+  }, ms);
   return box;
 }
 
@@ -164,10 +168,12 @@ class ClientE2E : public ::testing::Test {
   }
   // Logs in with the demo account; the main window once shown.
   HWND LogIn(Client& client, const wchar_t* password = L"123456") {
-    HWND login = nullptr;
-    if (!PumpUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; })) return nullptr;
-    yy::testkit::PumpMessages(300);
-    if (!TypeLogin(login, L"13800138000", password)) return nullptr;
+    // The window exists before its edits do: type once they are there.
+    if (!PumpUntil([&] {
+          HWND login = FindTop(L"UILogin", kLoginTitle);
+          return login && TypeLogin(login, L"13800138000", password);
+        }))
+      return nullptr;
     HWND main = nullptr;
     PumpUntil([&] { return (main = FindTop(L"UIMainFrame", kMainTitle)) && IsWindowVisible(main); }, 10000);
     return main;
@@ -226,10 +232,10 @@ TEST_F(ClientE2E, SessionLivesSurvivesADropAndEndsByForcedLogout) {
 TEST_F(ClientE2E, WrongPasswordTellsTheUserAndRestartsInUpdateMode) {
   Client client;
   ASSERT_TRUE(client.started());
-  HWND login = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
-  yy::testkit::PumpMessages(300);
-  ASSERT_TRUE(TypeLogin(login, L"13800138000", L"wrong-password"));
+  ASSERT_TRUE(PumpUntil([&] {
+    HWND login = FindTop(L"UILogin", kLoginTitle);
+    return login && TypeLogin(login, L"13800138000", L"wrong-password");
+  }));
   Box box = WaitBox(L"登陆失败");
   ASSERT_NE(box.hwnd, nullptr);
   EXPECT_EQ(box.text, L"账号或者密码错误！");
@@ -251,15 +257,18 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWhenTheSignedManifestVouchesForThem
   ASSERT_FALSE(signature.empty());
   const std::wstring target = L"c:\\yye2e\\fixture.txt";
   DeleteFileW(target.c_str());
+  DeleteFileW(L"c:\\yye2e\\fixture.del");
 
   for (bool tampered : {true, false}) {
     SCOPED_TRACE(tampered ? "tampered" : "good");
     SimControl("login 2");
     Client client;
-    HWND login = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
-    yy::testkit::PumpMessages(300);
-    ASSERT_TRUE(TypeLogin(login, L"13800138000", L"123456"));
+    // The login window of this client, with its edits (the one the previous test restarted may
+    // still be closing).
+    ASSERT_TRUE(PumpUntil([&] {
+      HWND login = FindTop(L"UILogin", kLoginTitle);
+      return login && TypeLogin(login, L"13800138000", L"123456");
+    }));
     HWND update = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (update = FindTop(L"UIupdate", nullptr)) != nullptr; }));
     if (!tampered) yy::testkit::SaveScreenshot(update, L"e2e-update");
@@ -269,6 +278,9 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWhenTheSignedManifestVouchesForThem
         "\"},{\"name\":\"update.manifest\",\"bytes\":\"" + manifest +
         "\"},{\"name\":\"update.manifest.sig\",\"bytes\":\"" + signature + "\"}]}";
     EXPECT_EQ(SimControl(push).rfind("ok", 0), 0u);
+    // The same list again while the first one's box is open: one update at a time, and the
+    // process ends cleanly after the box.
+    EXPECT_EQ(SimControl(push).rfind("ok", 0), 0u);
     Box box = WaitBox(L"提示");
     ASSERT_NE(box.hwnd, nullptr);
     if (tampered) {
@@ -276,11 +288,34 @@ TEST_F(ClientE2E, UpdateFilesAreInstalledOnlyWhenTheSignedManifestVouchesForThem
     } else {
       EXPECT_NE(box.text.find(L"升级文件已安装"), std::wstring::npos);
     }
+    yy::testkit::PumpMessages(500);  // time for the second list to arrive
     Answer(box);
     EXPECT_EQ(client.WaitExit(15000), 0);
     EXPECT_EQ(FileExists(target), !tampered);
+    EXPECT_FALSE(FileExists(L"c:\\yye2e\\fixture.del")) << "one install: nothing backed up";
   }
   SimControl("login ok");
+}
+
+// A process killed while it wrote an update's files left a journal: the next start settles it
+// before the login window shows (here: nothing moved yet, so the temporary file goes).
+TEST_F(ClientE2E, AStartSettlesTheJournalOfAnInterruptedUpdate) {
+  CreateDirectoryW(L"c:\\yye2e", nullptr);
+  const std::wstring temporary = L"c:\\yye2e\\~yyupd0badf00d.tmp";
+  const std::wstring journal = TestProgramFolder() + L"update.journal";
+  std::ofstream(std::filesystem::path(temporary), std::ios::binary) << "half a file";
+  std::ofstream(std::filesystem::path(journal), std::ios::binary)
+      << "yy-update-journal 1\nprepared\n"
+         "c:\\yye2e\\tool.exe\tc:\\yye2e\\~yyupd0badf00d.tmp\tc:\\yye2e\\tool.del\tc:\\yye2e\\~yyupd0badf00e.tmp\t0\t0\n";
+  ASSERT_TRUE(FileExists(temporary));
+  Client client;
+  HWND login = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (login = FindTop(L"UILogin", kLoginTitle)) != nullptr; }));
+  EXPECT_FALSE(FileExists(temporary));
+  EXPECT_FALSE(FileExists(journal));
+  EndOwner(login);
+  DeleteFileW(temporary.c_str());
+  DeleteFileW(journal.c_str());
 }
 
 // Figures, not a pass/fail test (run with --gtest_also_run_disabled_tests): start to a shown

@@ -7,6 +7,7 @@
 #include "client/app/update_key.h"
 #include "client/net/sinks_win.h"
 #include "client/protocol/requests.h"
+#include "client/ui/update/update_manifest.h"
 #include "datepicker/daypick.h"
 
 namespace yy::client {
@@ -95,12 +96,15 @@ UpdateReport ProgramServices::InstallUpdateFiles(const std::vector<UpdateFile>& 
   UpdateTarget target;
   target.folder = std::filesystem::path(kUpdateFolder);
   target.key = RsaPublicKey::FromModulusHex(kUpdateKeyModulusHex);
+  target.nextKey = RsaPublicKey::FromModulusHex(kUpdateKeyNextModulusHex);
+  target.product = std::string(kMerchantProduct);
   target.runningVersion = protocol::LoginSnd::kClientVersion;
   target.programName = WideToGbkLossy(kProgramFile);
   target.startProgram = [](const std::filesystem::path& program) {
     return StartProgram(program.wstring(), L"update");
   };
   target.beforeStart = [] { DeleteShortcut(kShortcutName); };
+  target.journal = std::filesystem::path(UpdateJournalPath(programFolder_));
   return InstallUpdate(files, target);
 }
 

@@ -12,6 +12,7 @@
 #include "client/app/platform_win.h"
 #include "client/app/startup_rules.h"
 #include "client/ui/frame/frame_wnd_win.h"
+#include "client/ui/update/update_install.h"
 #include "standins/duilib/duilib_win.h"
 
 namespace {
@@ -34,6 +35,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
 
   DuiLib::CPaintManagerUI::SetInstance(instance);
   const std::wstring folder = ProgramFolder();
+  // An update that a killed process left half-applied is completed or undone before anything
+  // loads its files (only one instance gets here, or the one its installer started).
+  RecoverInterruptedUpdate(UpdateJournalPath(folder));
   DuiLib::CPaintManagerUI::SetResourcePath(folder + L"..\\skinsaler\\");
 
   if (FAILED(CoInitialize(nullptr))) return 0;

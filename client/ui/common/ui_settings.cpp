@@ -3,7 +3,7 @@
 #include "base/text.h"
 
 #ifndef YY_WEB_SITE
-#define YY_WEB_SITE "http://www.yuyu.example/"
+#define YY_WEB_SITE "https://www.yuyu.example/"
 #endif
 #ifndef YY_KEFU_SITE_NAME
 #define YY_KEFU_SITE_NAME "yuyu"

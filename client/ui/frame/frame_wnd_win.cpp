@@ -116,6 +116,7 @@ LRESULT CFrameWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
     PostQuitMessage(0);
   }
   if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) return 0;
+  if (uMsg == WM_CLOSE && installingUpdate_) return 0;  // the update closes the window itself
   if (uMsg > WM_USER && uMsg <= WM_USER + kLastNotification) {
     const unsigned n = uMsg - WM_USER;
     if (n == kNotifyTray) {
@@ -538,8 +539,14 @@ void CFrameWindowWnd::OnRegister(const RegisterRcv& reply) {
 }
 
 void CFrameWindowWnd::OnUpdateFiles(const FileListRcv& reply) {
-  if (!updateWindowOpen()) return;  // update files are only taken while the update window is open
+  // Update files are only taken while the update window is open, and only the first list: the
+  // box that tells its outcome runs a message loop in which more lists may arrive, and the
+  // process ends after it anyway.
+  if (!updateWindowOpen() || updateTaken_) return;
+  updateTaken_ = true;
+  installingUpdate_ = true;  // a close meanwhile waits: this object and update_ are in use
   update_->InstallFiles(reply);
+  installingUpdate_ = false;
   services_.SetAppStopping();
   Close(IDOK);
 }

@@ -141,6 +141,8 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   std::map<int32_t, IChatWindow*> chatWindows_;
   HWND loginWindow_ = nullptr;
   std::unique_ptr<CUpdateWnd> update_;
+  bool updateTaken_ = false;       // an update list was taken: later ones are dropped
+  bool installingUpdate_ = false;  // inside OnUpdateFiles (its box runs a message loop)
   std::vector<std::unique_ptr<PageController>> pages_;
 };
 

@@ -482,6 +482,74 @@ TEST_F(FrameTest, UpdateFilesAreTakenOnlyWhileTheUpdateWindowIsOpen) {
   EXPECT_TRUE(testing::TakeQuitMessage());
 }
 
+// A message box runs a message loop: a second update list, or a close, that arrives while the
+// first list's box is open must neither install again nor take the window away under the box.
+struct UpdateBoxVisit {
+  CFrameWindowWnd* frame = nullptr;
+  HWND hwnd = nullptr;
+  FakeServices* fake = nullptr;
+  UpdateOutcome secondOutcome = UpdateOutcome::Started;
+  int boxes = 0;
+  bool windowOutlivedTheLoop = false;
+  size_t installsDuringTheBox = 0;
+};
+
+std::unique_ptr<FileListRcv> UpdateList() {
+  auto list = std::make_unique<FileListRcv>();
+  protocol::UpdateFile file;
+  file.name = "yy\\a.exe";
+  file.bytes = {'M', 'Z'};
+  list->files.push_back(file);
+  list->fileCount = 1;
+  return list;
+}
+
+int AnswerUpdateBoxWhileMorePushesArrive(const DuiLib::UIMessageBoxCall&, void* context) {
+  auto* visit = static_cast<UpdateBoxVisit*>(context);
+  if (++visit->boxes > 1) return IDOK;  // a box inside the box: only the first one plays the loop
+  visit->fake->updateOutcome = visit->secondOutcome;
+  PostMessageW(visit->hwnd, WM_USER + 33, reinterpret_cast<WPARAM>(UpdateList().release()), 0);
+  PostMessageW(visit->hwnd, WM_CLOSE, 0, 0);
+  CUIAutomation::Pump(100);  // what the box's own loop does meanwhile
+  visit->windowOutlivedTheLoop = IsWindow(visit->hwnd) != FALSE;
+  visit->installsDuringTheBox = visit->fake->updates.size();
+  return IDOK;
+}
+
+TEST_F(FrameTest, OneUpdateAtATimeAndTheWindowOutlivesItsBox) {
+  struct Case {
+    const char* what;
+    UpdateOutcome first;
+    UpdateOutcome second;
+  };
+  const Case cases[] = {
+      {"two unsigned lists", UpdateOutcome::Unsigned, UpdateOutcome::Unsigned},
+      {"a refused list, then a signed one", UpdateOutcome::Refused, UpdateOutcome::Started},
+      {"the same signed update twice", UpdateOutcome::Installed, UpdateOutcome::Installed},
+  };
+  for (const Case& c : cases) {
+    FakeServices services;
+    auto* window = new CFrameWindowWnd(services);
+    HWND main = window->CreateHidden();
+    ASSERT_NE(main, nullptr) << c.what;
+    Deliver(main, 1, Login(2));
+    ASSERT_TRUE(window->updateWindowOpen()) << c.what;
+    services.updateOutcome = c.first;
+    UpdateBoxVisit visit{window, main, &services, c.second};
+    DuiLib::UISetMessageBoxHook(&AnswerUpdateBoxWhileMorePushesArrive, &visit);
+    Deliver(main, 33, UpdateList());
+    DuiLib::UISetMessageBoxHook(nullptr, nullptr);
+    EXPECT_EQ(visit.boxes, 1) << c.what;
+    EXPECT_TRUE(visit.windowOutlivedTheLoop) << c.what;
+    EXPECT_EQ(visit.installsDuringTheBox, 1u) << c.what;
+    EXPECT_EQ(services.updates.size(), 1u) << c.what;
+    EXPECT_TRUE(services.stopping) << c.what;
+    CUIAutomation::Pump(100);
+    EXPECT_FALSE(IsWindow(main)) << c.what << ": the process ends after the update";
+    testing::TakeQuitMessage();
+  }
+}
+
 TEST_F(FrameTest, RegistrationResults) {
   Deliver(hwnd, 32, std::make_unique<RegisterRcv>());
   ASSERT_EQ(boxes.boxes.size(), 1u);

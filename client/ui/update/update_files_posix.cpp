@@ -23,6 +23,17 @@ bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
   return ok;
 }
 
+bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes->clear();
+  char buffer[1 << 16];
+  ssize_t got = 0;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes->append(buffer, static_cast<size_t>(got));
+  close(fd);
+  return got == 0;
+}
+
 std::string FilePathKey(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);

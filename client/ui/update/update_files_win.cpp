@@ -25,6 +25,19 @@ bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
   return ok;
 }
 
+bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bytes->clear();
+  char buffer[1 << 16];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) bytes->append(buffer, got);
+  CloseHandle(file);
+  return ok;
+}
+
 std::string FilePathKey(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(path, ec).lexically_normal();

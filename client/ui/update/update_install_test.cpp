@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -44,6 +48,7 @@ bool AnyTemporaryLeft(const fs::path& root) {
 }
 
 constexpr int32_t kRunning = 154;
+const char kProduct[] = "yuyu-merchant";
 
 class InstallUpdateTest : public testing::Test {
  protected:
@@ -62,14 +67,17 @@ class InstallUpdateTest : public testing::Test {
       return true;
     };
     target_.beforeStart = [this] { ++shortcutRemovals_; };
+    target_.product = kProduct;
   }
   void TearDown() override { fs::remove_all(root_); }
 
   // The update list as a release server sends it: the files, the manifest naming them (size
   // and SHA-256 of `manifestBytes`, or of the files themselves) and its signature.
   std::vector<UpdateFile> Signed(std::vector<UpdateFile> files, int32_t version = kRunning + 1,
-                                 const std::vector<UpdateFile>& manifestFiles = {}) {
+                                 const std::vector<UpdateFile>& manifestFiles = {},
+                                 const std::string& product = kProduct) {
     UpdateManifest manifest;
+    manifest.product = product;
     manifest.version = version;
     for (const UpdateFile& f : manifestFiles.empty() ? files : manifestFiles)
       manifest.files.push_back(ManifestEntryFor(f.name, f.bytes));
@@ -104,6 +112,23 @@ TEST_F(InstallUpdateTest, SignedFilesReplaceTheOldOnesAndOnlyTheProgramStarts) {
   ASSERT_EQ(started_.size(), 1u);
   EXPECT_EQ(started_[0], folder_ / kProgramPath);
   EXPECT_EQ(shortcutRemovals_, 1);
+}
+
+// The list's own names are not signed: a name that only resolves to a signed one (another
+// case here; an 8.3 short name on Windows) is written, backed up and started under the
+// manifest's name.
+TEST_F(InstallUpdateTest, FilesAreWrittenBackedUpAndStartedUnderTheirSignedNamesOnly) {
+  Write(folder_ / kProgramPath, "old program");
+  const std::string aliased = "BIN\\\xC9\xCC\xBC\xD2.EXE";  // BIN\商家.EXE
+  UpdateReport report = InstallUpdate(Signed({{aliased, "new program"}}, kRunning + 1, {{kProgram, "new program"}}),
+                                      target_);
+  EXPECT_EQ(report.outcome, UpdateOutcome::Started);
+  EXPECT_EQ(Read(folder_ / kProgramPath), "new program");
+  EXPECT_EQ(Read(folder_ / "bin" / "商家.del"), "old program");
+  EXPECT_FALSE(fs::exists(folder_ / "BIN")) << "nothing is written under the unsigned name";
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0], folder_ / kProgramPath);
+  EXPECT_FALSE(AnyTemporaryLeft(root_));
 }
 
 // Lists that must be refused whole, before anything on disk changes.
@@ -144,6 +169,8 @@ TEST_F(InstallUpdateTest, RefusedListsChangeNothingOnDisk) {
        UpdateOutcome::Refused, UpdateRefusal::Missing},
       {"an older version", Signed({{program, "new"}}, kRunning - 1), UpdateOutcome::Refused,
        UpdateRefusal::OlderVersion},
+      {"another product's update", Signed({{program, "new"}}, kRunning + 1, {}, "yuyu-worker"),
+       UpdateOutcome::Refused, UpdateRefusal::OtherProduct},
       {"an unsafe name in the manifest", Signed({{program, "new"}}, kRunning + 1, {{program, "new"}, {"..\\evil.exe", "e"}}),
        UpdateOutcome::Refused, UpdateRefusal::BadManifest},
   };
@@ -190,6 +217,21 @@ TEST_F(InstallUpdateTest, AcceptedListsInstallEveryFileWhole) {
   }
 }
 
+// While the signer changes, updates signed by the next key pinned beside the current one install
+// too; a key pinned nowhere is refused.
+TEST_F(InstallUpdateTest, TheNextKeyIsAcceptedBesideTheCurrentOne) {
+  yy::testing::OpensslSigner next("next");
+  std::vector<UpdateFile> files = Signed({{"readme.txt", "by the next key"}});
+  files.back().bytes = next.Sign(files[files.size() - 2].bytes);
+  EXPECT_EQ(InstallUpdate(files, target_).outcome, UpdateOutcome::Unsigned);
+  EXPECT_FALSE(fs::exists(folder_ / "readme.txt"));
+  target_.nextKey = next.PublicKey();
+  EXPECT_EQ(InstallUpdate(files, target_).outcome, UpdateOutcome::Installed);
+  EXPECT_EQ(Read(folder_ / "readme.txt"), "by the next key");
+  EXPECT_EQ(InstallUpdate(Signed({{"readme.txt", "by the current key"}}), target_).outcome, UpdateOutcome::Installed);
+  EXPECT_EQ(Read(folder_ / "readme.txt"), "by the current key");
+}
+
 TEST_F(InstallUpdateTest, UnsafeNamesAreNeverWritten) {
   std::vector<UpdateFile> files;
   for (const char* name : {"..\\evil.exe", "bin\\..\\..\\evil.exe", "C:evil.exe", "\\evil.exe", "CON"})
@@ -203,7 +245,9 @@ TEST_F(InstallUpdateTest, UnsafeNamesAreNeverWritten) {
 }
 
 TEST_F(InstallUpdateTest, AFailedMovePutsBackWhatWasAlreadyReplaced) {
+  target_.journal = root_ / "update.journal";
   Write(folder_ / "a.dll", "old a");
+  Write(folder_ / "a.del", "older a");  // the backup of an earlier update stays
   Write(folder_ / "b.dll", "old b");
   Write(folder_ / "b.del" / "blocker", "");  // b's backup name is taken by a folder that cannot go
   UpdateReport report = InstallUpdate(Signed({{"a.dll", "new a"}, {"b.dll", "new b"}}), target_);
@@ -211,8 +255,85 @@ TEST_F(InstallUpdateTest, AFailedMovePutsBackWhatWasAlreadyReplaced) {
   EXPECT_EQ(report.failedName, "b.dll");
   EXPECT_EQ(Read(folder_ / "a.dll"), "old a");
   EXPECT_EQ(Read(folder_ / "b.dll"), "old b");
+  EXPECT_EQ(Read(folder_ / "a.del"), "older a");
   EXPECT_FALSE(AnyTemporaryLeft(root_));
+  EXPECT_FALSE(fs::exists(target_.journal));
   EXPECT_TRUE(started_.empty());
+}
+
+// The process is killed after each step on disk in turn (journal written, a temporary file
+// written or removed, a file moved, an older backup removed). The next start's recovery leaves
+// the two files all old (with the older backups) or all new (with the old ones as backups), the
+// program whole, no temporary file and no journal. With the second file's backup name taken by
+// a folder the update cannot complete: it is rolled back, and so is a rollback cut short.
+TEST_F(InstallUpdateTest, AnUpdateKilledAfterAnyStepIsCompletedOrRolledBackAtTheNextStart) {
+  constexpr int kKilled = 41, kFinished = 42;
+  const std::vector<UpdateFile> files = Signed({{kProgram, "new program"}, {"bin\\DuiLib.dll", "new toolkit"}});
+  target_.journal = root_ / "update.journal";
+  const fs::path bin = folder_ / "bin";
+  for (const bool blocked : {false, true}) {
+    int rolledBack = 0, completed = 0;
+    for (int killAt = 1; killAt < 100; ++killAt) {
+      SCOPED_TRACE((blocked ? "blocked, killed after step " : "killed after step ") + std::to_string(killAt));
+      fs::remove_all(folder_);
+      Write(folder_ / kProgramPath, "old program");
+      Write(bin / "商家.del", "older program");
+      Write(bin / "DuiLib.dll", "old toolkit");
+      Write(blocked ? bin / "DuiLib.del" / "blocker" : bin / "DuiLib.del", "older toolkit");
+      int steps = 0;
+      target_.afterStep = [&] {
+        if (++steps == killAt) _exit(kKilled);
+      };
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      ASSERT_NE(child, -1);
+      if (child == 0) {
+        InstallUpdate(files, target_);
+        _exit(kFinished);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const bool finished = WEXITSTATUS(status) == kFinished;
+
+      const RecoveryOutcome outcome = RecoverInterruptedUpdate(target_.journal);
+      if (finished) {
+        EXPECT_EQ(outcome, RecoveryOutcome::NothingToDo);
+      } else {
+        EXPECT_TRUE(outcome == RecoveryOutcome::RolledBack || outcome == RecoveryOutcome::Completed);
+        (outcome == RecoveryOutcome::Completed ? completed : rolledBack)++;
+      }
+      ASSERT_TRUE(fs::exists(folder_ / kProgramPath)) << "the program can start";
+      if (Read(folder_ / kProgramPath) == "new program") {
+        EXPECT_FALSE(blocked);
+        EXPECT_EQ(Read(bin / "DuiLib.dll"), "new toolkit");
+        EXPECT_EQ(Read(bin / "商家.del"), "old program");
+        EXPECT_EQ(Read(bin / "DuiLib.del"), "old toolkit");
+      } else {
+        EXPECT_EQ(Read(folder_ / kProgramPath), "old program");
+        EXPECT_EQ(Read(bin / "DuiLib.dll"), "old toolkit");
+        EXPECT_EQ(Read(bin / "商家.del"), "older program");
+        EXPECT_EQ(Read(blocked ? bin / "DuiLib.del" / "blocker" : bin / "DuiLib.del"), "older toolkit");
+      }
+      EXPECT_FALSE(AnyTemporaryLeft(root_));
+      EXPECT_FALSE(fs::exists(target_.journal));
+      EXPECT_EQ(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 4);
+      if (finished) break;
+    }
+    if (blocked) {
+      // Every kill point was undone: before and after the journal says "moving", after each of
+      // the program's three moves, and in the rollback itself after its journal and, per file,
+      // after each move back, its mark in the journal and its temporary file's removal.
+      EXPECT_EQ(completed, 0);
+      EXPECT_EQ(rolledBack, 15);
+    } else {
+      // Rolled back: after the journal and after each temporary file. Completed: after the
+      // journal says "moving", after each of the three moves per file and after each older
+      // backup's removal.
+      EXPECT_EQ(rolledBack, 3);
+      EXPECT_EQ(completed, 9);
+    }
+  }
 }
 
 TEST_F(InstallUpdateTest, SignedFilesWithoutTheProgramAreInstalledButNothingStarts) {
@@ -220,28 +341,51 @@ TEST_F(InstallUpdateTest, SignedFilesWithoutTheProgramAreInstalledButNothingStar
   EXPECT_EQ(report.outcome, UpdateOutcome::Installed);
   EXPECT_EQ(Read(folder_ / "readme.txt"), "hello");
   EXPECT_TRUE(started_.empty());
+  EXPECT_EQ(shortcutRemovals_, 0) << "the shortcut goes only when a new program is in place";
+}
+
+// A captured update sent again (same version, same files) finds every file in place: nothing
+// moves, so the backups of the first run (the files before the update) are not replaced by
+// copies of the current ones.
+TEST_F(InstallUpdateTest, AReplayedUpdateKeepsTheBackupsOfTheFirstRun) {
+  target_.journal = root_ / "update.journal";
+  Write(folder_ / kProgramPath, "old program");
+  Write(folder_ / "bin" / "DuiLib.dll", "old toolkit");
+  const std::vector<UpdateFile> update = Signed({{kProgram, "new program"}, {"bin\\DuiLib.dll", "new toolkit"}});
+  ASSERT_EQ(InstallUpdate(update, target_).outcome, UpdateOutcome::Started);
+  const auto afterFirst = Snapshot(root_);
+  target_.runningVersion = kRunning + 1;  // the new program runs now
+  EXPECT_EQ(InstallUpdate(update, target_).outcome, UpdateOutcome::Started);
+  EXPECT_EQ(Snapshot(root_), afterFirst);
+  EXPECT_EQ(Read(folder_ / "bin" / "商家.del"), "old program");
+  EXPECT_EQ(Read(folder_ / "bin" / "DuiLib.del"), "old toolkit");
 }
 
 TEST(UpdateManifest, FormatsAndParsesBack) {
   UpdateManifest manifest;
+  manifest.product = "yuyu-merchant";
   manifest.version = 155;
   manifest.files.push_back(ManifestEntryFor("bin\\a b.exe", "abc"));
   const std::string text = FormatUpdateManifest(manifest);
   EXPECT_EQ(text,
-            "yy-update-manifest 1\nversion 155\n"
+            "yy-update-manifest 2\nproduct yuyu-merchant\nversion 155\n"
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 3 bin\\a b.exe\n");
   const auto parsed = ParseUpdateManifest(text);
   ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->product, "yuyu-merchant");
   EXPECT_EQ(parsed->version, 155);
   ASSERT_EQ(parsed->files.size(), 1u);
   EXPECT_EQ(parsed->files[0].name, "bin\\a b.exe");
   EXPECT_EQ(parsed->files[0].size, 3u);
-  for (const char* bad : {"", "yy-update-manifest 1\n", "yy-update-manifest 1\nversion 155",
-                          "yy-update-manifest 2\nversion 155\n", "yy-update-manifest 1\nversion -1\n",
-                          "yy-update-manifest 1\nversion 155\nabc 3 x\n",
-                          "yy-update-manifest 1\nversion 155\nBA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD 3 x\n",
-                          "yy-update-manifest 1\nversion 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 03 x\n",
-                          "yy-update-manifest 1\nversion 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 3 \n"}) {
+  const std::string head = "yy-update-manifest 2\nproduct yuyu-merchant\n";
+  for (const std::string& bad : std::vector<std::string>{"", "yy-update-manifest 2\n", head + "version 155",
+                          "yy-update-manifest 1\nproduct yuyu-merchant\nversion 155\n",
+                          "yy-update-manifest 2\nversion 155\n", "yy-update-manifest 2\nproduct \nversion 155\n",
+                          "yy-update-manifest 2\nversion 155\nproduct yuyu-merchant\n", head + "version -1\n",
+                          head + "version 155\nabc 3 x\n",
+                          head + "version 155\nBA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD 3 x\n",
+                          head + "version 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 03 x\n",
+                          head + "version 155\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad 3 \n"}) {
     EXPECT_FALSE(ParseUpdateManifest(bad)) << bad;
   }
 }

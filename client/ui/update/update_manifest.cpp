@@ -5,7 +5,7 @@
 namespace yy::client {
 namespace {
 
-constexpr std::string_view kHeader = "yy-update-manifest 1";
+constexpr std::string_view kHeader = "yy-update-manifest 2";
 
 bool IsLowerHex(std::string_view text) {
   for (char c : text) {
@@ -38,14 +38,22 @@ std::optional<UpdateManifest> ParseUpdateManifest(std::string_view text) {
     lines.push_back(line);
     text.remove_prefix(end + 1);
   }
-  if (lines.size() < 2 || lines[0] != kHeader) return std::nullopt;
+  if (lines.size() < 3 || lines[0] != kHeader) return std::nullopt;
+  constexpr std::string_view kProduct = "product ";
+  if (lines[1].substr(0, kProduct.size()) != kProduct) return std::nullopt;
+  const std::string_view product = lines[1].substr(kProduct.size());
+  if (product.empty()) return std::nullopt;
+  for (char c : product) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return std::nullopt;
+  }
   constexpr std::string_view kVersion = "version ";
-  if (lines[1].substr(0, kVersion.size()) != kVersion) return std::nullopt;
-  const auto version = ParseDecimal(lines[1].substr(kVersion.size()), INT32_MAX);
+  if (lines[2].substr(0, kVersion.size()) != kVersion) return std::nullopt;
+  const auto version = ParseDecimal(lines[2].substr(kVersion.size()), INT32_MAX);
   if (!version) return std::nullopt;
   UpdateManifest manifest;
+  manifest.product = std::string(product);
   manifest.version = static_cast<int32_t>(*version);
-  for (size_t i = 2; i < lines.size(); ++i) {
+  for (size_t i = 3; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     const size_t hashEnd = line.find(' ');
     if (hashEnd != 64 || !IsLowerHex(line.substr(0, 64))) return std::nullopt;
@@ -60,7 +68,8 @@ std::optional<UpdateManifest> ParseUpdateManifest(std::string_view text) {
 }
 
 std::string FormatUpdateManifest(const UpdateManifest& manifest) {
-  std::string out = std::string(kHeader) + "\nversion " + std::to_string(manifest.version) + "\n";
+  std::string out = std::string(kHeader) + "\nproduct " + manifest.product + "\nversion " +
+                    std::to_string(manifest.version) + "\n";
   for (const ManifestEntry& e : manifest.files)
     out += e.sha256 + " " + std::to_string(e.size) + " " + e.name + "\n";
   return out;

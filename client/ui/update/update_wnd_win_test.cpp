@@ -62,6 +62,7 @@ TEST_F(UpdateWndTest, CountsDownWithCyclingDotsThenOffersTheManualUpdate) {
 
   ASSERT_TRUE(CUIAutomation::Click(pm, L"ButtonUIOk"));
   ASSERT_EQ(fake.opened.size(), 1u);
+  EXPECT_EQ(fake.opened[0].rfind(L"https://", 0), 0u) << "the download page, over https";
   EXPECT_TRUE(testing::TakeQuitMessage());
   ASSERT_TRUE(CUIAutomation::Click(pm, L"BtnClose"));
   EXPECT_TRUE(testing::TakeQuitMessage());
