@@ -295,7 +295,7 @@ TEST_F(SevenZipDll, ACallbackThatSaysStopStopsTheExtraction) {
 TEST_F(SevenZipDll, AnArchiveDeclaringMillionsOfItemsIsRefused) {
   using sevenzip::testing::kDeclaredItemsArchive;
   CreateDirectoryA(kRoot.c_str(), nullptr);
-  const std::string archive = kRoot + "\declared.7z";
+  const std::string archive = kRoot + "\\declared.7z";
   FILE* f = std::fopen(archive.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fwrite(kDeclaredItemsArchive, 1, sizeof kDeclaredItemsArchive, f);
