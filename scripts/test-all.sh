@@ -90,8 +90,9 @@ count() {
 
 for preset in $presets; do
   echo "== $preset: configure and build"
-  # The 32-bit build is checked, not run: its test programs are not built (that would add about
-  # ten minutes on a fresh machine); their sources are compiled to the syntax only, below.
+  # The 32-bit build is checked, not run: its test programs are not built (575 CPU seconds from
+  # a cold cache, about 5 minutes on 2 cores); their sources are compiled to the syntax only
+  # (137 CPU seconds), below.
   extra=()
   [ "$preset" = win32 ] && extra=(-DYY_BUILD_UNRUNNABLE_TESTS=OFF)
   if ! cmake --preset "$preset" "${extra[@]}" >"$log_dir/$preset-configure.log" 2>&1; then
