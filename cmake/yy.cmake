@@ -44,6 +44,31 @@ else()
   set(YY_CAN_RUN_TESTS OFF)   # 32-bit code cannot execute on this machine: build and inspect only
 endif()
 
+# yy_add_test_syntax_check(name SOURCES ... LIBS ...)
+# For a test program that is neither run nor built (the 32-bit build, which cannot execute it):
+# its C++ sources compiled to the syntax only, with the program's own flags, definitions and
+# include folders, so that code which only the other build would catch (a lambda where Windows
+# calls back with stdcall) still fails here. Target yy_test_syntax checks them all; it is not
+# part of `all`, and runs after it (it needs the headers and resources `all` generates).
+function(yy_add_test_syntax_check name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name}_syntax OBJECT EXCLUDE_FROM_ALL ${sources})
+  target_link_libraries(${name}_syntax PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest)
+  # What the program's folder sets on it after this call (definitions, include folders) too.
+  target_compile_definitions(${name}_syntax PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+  target_include_directories(${name}_syntax PRIVATE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+  target_compile_options(${name}_syntax PRIVATE $<TARGET_PROPERTY:${name},COMPILE_OPTIONS> -fsyntax-only)
+  if(NOT TARGET yy_test_syntax)
+    add_custom_target(yy_test_syntax)
+  endif()
+  add_dependencies(yy_test_syntax ${name}_syntax)
+endfunction()
+
 # yy_add_gtest(name SOURCES ... [LIBS ...] [DESKTOP] [TIMEOUT s])
 # A GoogleTest program. Natively each test case is its own ctest test; under Wine the whole
 # program is one ctest test (a Wine process start costs far more than a native one).
@@ -62,6 +87,7 @@ function(yy_add_gtest name)
   if(NOT YY_CAN_RUN_TESTS)
     if(NOT YY_BUILD_UNRUNNABLE_TESTS)
       set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+      yy_add_test_syntax_check(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
     endif()
     return()
   endif()
@@ -84,14 +110,14 @@ endfunction()
 # simulator started with SIM_ARGS. LOCKS: resources the program must not share while it runs.
 function(yy_add_sim_gtest name)
   cmake_parse_arguments(ARG "" "FIXTURE;TIMEOUT" "SOURCES;LIBS;LOCKS;SIM_ARGS" ${ARGN})
-  if(NOT YY_CAN_RUN_TESTS)
-    return()
-  endif()
   set(timeout "")
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})
   endif()
   yy_add_gtest(${name} ${timeout} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  if(NOT YY_CAN_RUN_TESTS)
+    return()  # compiled (see yy_add_gtest), never run: no simulator to start
+  endif()
   add_dependencies(${name} platform_sim_host)
   set(state "${CMAKE_BINARY_DIR}/host/${ARG_FIXTURE}")
   if(NOT TEST ${ARG_FIXTURE}_start)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "standins/sevenzip/aes_coder.h"
 #include "standins/sevenzip/bcj.h"
@@ -93,6 +94,31 @@ class ByteReader {
   const uint8_t* end_;
 };
 
+}  // namespace
+
+// The memory the tables of the archive will take, charged before anything is made for a count
+// the header declares: a small packed header can describe millions of entries.
+class TableBudget {
+ public:
+  explicit TableBudget(uint64_t limit) : limit_(limit), left_(limit) {}
+  void Charge(uint64_t count, uint64_t each) {
+    if (each != 0 && count > left_ / each)
+      throw ArchiveError(ErrorKind::kUnsupported, "archive tables would take more than " + std::to_string(limit_) +
+                                                      " bytes of memory (the limit)");
+    left_ -= count * each;
+  }
+
+ private:
+  uint64_t limit_, left_;
+};
+
+namespace {
+
+[[noreturn]] void ThrowTooMany(const char* what, uint64_t count, uint64_t limit) {
+  throw ArchiveError(ErrorKind::kUnsupported, "archive declares " + std::to_string(count) + " " + what +
+                                                  ", more than the limit of " + std::to_string(limit));
+}
+
 std::vector<bool> ReadBits(ByteReader& r, size_t n) {
   std::vector<bool> bits(n);
   unsigned byte = 0, mask = 0;
@@ -119,10 +145,11 @@ void ReadDigests(ByteReader& r, size_t n, std::vector<bool>* defined, std::vecto
     if ((*defined)[i]) (*crcs)[i] = r.U32();
 }
 
-Folder ReadFolder(ByteReader& r) {
+Folder ReadFolder(ByteReader& r, TableBudget& budget) {
   Folder f;
   const size_t numCoders = r.Count(kMaxCoders);
   if (numCoders == 0) ThrowCorrupt("folder without coders");
+  budget.Charge(numCoders, sizeof(Coder));
   uint32_t totalIn = 0, totalOut = 0;
   for (size_t i = 0; i < numCoders; ++i) {
     Coder c;
@@ -138,6 +165,7 @@ Folder ReadFolder(ByteReader& r) {
     if (flags & 0x20) {
       const size_t n = r.Count(r.Left());
       const uint8_t* p = r.Take(n);
+      budget.Charge(n, 1);
       c.props.assign(p, p + n);
     }
     if (flags & 0x80) throw ArchiveError(ErrorKind::kUnsupported, "alternative methods are not supported");
@@ -146,6 +174,8 @@ Folder ReadFolder(ByteReader& r) {
     f.coders.push_back(std::move(c));
   }
   if (totalOut == 0 || totalIn > kMaxStreams || totalOut > kMaxStreams) ThrowCorrupt("bad folder");
+  budget.Charge(totalOut, sizeof(uint64_t) + sizeof(std::pair<uint32_t, uint32_t>));  // sizes, bind pairs
+  budget.Charge(totalIn, sizeof(uint32_t));
   for (uint32_t i = 0; i + 1 < totalOut; ++i) {
     const uint64_t in = r.Number(), out = r.Number();
     if (in >= totalIn || out >= totalOut) ThrowCorrupt("bad folder bind pair");
@@ -328,13 +358,15 @@ namespace {
 
 // Pack info, coders info and substreams info: where the packed streams lie, how folders decode
 // them, and how each folder's output splits into items' data.
-void ParseStreamsInfo(ByteReader& r, size_t headerSize, std::vector<uint64_t>& packSizes,
-                             uint64_t& packPos, std::vector<Folder>& folders, std::vector<uint64_t>& subSizes,
-                             std::vector<bool>& subHasCrc, std::vector<uint32_t>& subCrcs) {
+void ParseStreamsInfo(ByteReader& r, size_t headerSize, const OpenOptions& limits, TableBudget& budget,
+                      std::vector<uint64_t>& packSizes,
+                      uint64_t& packPos, std::vector<Folder>& folders, std::vector<uint64_t>& subSizes,
+                      std::vector<bool>& subHasCrc, std::vector<uint32_t>& subCrcs) {
   uint8_t id = r.Byte();
   if (id == kPackInfo) {
     packPos = r.Number();
     const size_t numPack = r.Count(r.Left());
+    budget.Charge(numPack, 2 * sizeof(uint64_t));  // sizes and offsets
     packSizes.assign(numPack, 0);
     bool haveSizes = numPack == 0;
     for (;;) {
@@ -358,8 +390,9 @@ void ParseStreamsInfo(ByteReader& r, size_t headerSize, std::vector<uint64_t>& p
     if (r.Byte() != kFolder) ThrowCorrupt("bad coders info");
     const size_t numFolders = r.Count(r.Left());
     if (r.Byte() != 0) throw ArchiveError(ErrorKind::kUnsupported, "external folder data is not supported");
+    budget.Charge(numFolders, sizeof(Folder));
     folders.clear();
-    for (size_t i = 0; i < numFolders; ++i) folders.push_back(ReadFolder(r));
+    for (size_t i = 0; i < numFolders; ++i) folders.push_back(ReadFolder(r, budget));
     if (r.Byte() != kCodersUnpackSize) ThrowCorrupt("bad coders info");
     for (Folder& f : folders)
       for (uint64_t& s : f.unpackSizes) s = r.Number();
@@ -399,6 +432,10 @@ void ParseStreamsInfo(ByteReader& r, size_t headerSize, std::vector<uint64_t>& p
         total += f.numSubstreams;
         if (f.numSubstreams > headerSize || total > headerSize) ThrowCorrupt("impossible number of substreams");
       }
+      // Every substream is the data of one item.
+      if (total > limits.maxItems) ThrowTooMany("data streams", total, limits.maxItems);
+      // A size, a CRC and its flag each, twice while they are read.
+      budget.Charge(total, 2 * (sizeof(uint64_t) + sizeof(uint32_t) + 1));
       id = r.Byte();
     }
     if (id == kSize) {
@@ -502,12 +539,14 @@ void Archive::Open(ReadOnlyFile& file, const OpenOptions& options) {
     got += n;
   }
   if (Crc32(header.data(), header.size()) != nextCrc) throw ArchiveError(ErrorKind::kCrc, "archive header CRC error");
-  ReadDatabase(header.data(), header.size(), 0);
+  TableBudget budget(options.maxTableMemory);
+  ReadDatabase(header.data(), header.size(), 0, budget);
 }
 
 void Archive::ParseHeaderForTest(const uint8_t* data, size_t size) {
   file_ = nullptr;
-  ReadDatabase(data, size, 0);
+  TableBudget budget(options_.maxTableMemory);
+  ReadDatabase(data, size, 0, budget);
 }
 
 std::vector<uint8_t> Archive::DecodePackedHeader(const StreamsInfo& info) {
@@ -531,14 +570,14 @@ std::vector<uint8_t> Archive::DecodePackedHeader(const StreamsInfo& info) {
   return out;
 }
 
-void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
+void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth, TableBudget& budget) {
   ByteReader r(data, size);
   const uint8_t kind = r.Byte();
   if (kind == kEncodedHeader) {
     if (depth >= 4) ThrowCorrupt("packed header nested too deep");
     StreamsInfo info;
-    ParseStreamsInfo(r, size, info.packSizes, info.packPos, info.folders, info.subSizes, info.subHasCrc,
-                     info.subCrcs);
+    ParseStreamsInfo(r, size, options_, budget, info.packSizes, info.packPos, info.folders, info.subSizes,
+                     info.subHasCrc, info.subCrcs);
     uint64_t at = offset_ + kSignatureHeaderSize + info.packPos;
     for (uint64_t s : info.packSizes) {
       info.packOffsets.push_back(at);
@@ -546,7 +585,7 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
       if (at < s) ThrowCorrupt("bad pack sizes");
     }
     const std::vector<uint8_t> plain = DecodePackedHeader(info);
-    ReadDatabase(plain.data(), plain.size(), depth + 1);
+    ReadDatabase(plain.data(), plain.size(), depth + 1, budget);
     return;
   }
   if (kind != kHeader) ThrowCorrupt("unknown archive header");
@@ -564,7 +603,7 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
   std::vector<uint32_t> subCrcs;
   uint64_t packPos = 0;
   if (id == kMainStreamsInfo) {
-    ParseStreamsInfo(r, size, packSizes_, packPos, folders_, subSizes, subHasCrc, subCrcs);
+    ParseStreamsInfo(r, size, options_, budget, packSizes_, packPos, folders_, subSizes, subHasCrc, subCrcs);
     id = r.Byte();
   }
   const uint64_t fileSize = file_ ? file_->Size() : UINT64_MAX;
@@ -583,6 +622,8 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
     // impossible. The items themselves (about 100 bytes each) are made only once the header has
     // shown that it describes that many, so that a small header cannot claim gigabytes.
     const size_t numFiles = r.Count(subSizes.size() + 8 * r.Left());
+    if (numFiles > options_.maxItems) ThrowTooMany("items", numFiles, options_.maxItems);
+    budget.Charge(numFiles, sizeof(Item) + 1);  // the items and their bits
     std::vector<bool> emptyStream(numFiles, false), emptyFile, anti;
     size_t numEmpty = 0;
     auto makeItems = [&](size_t propertyBytes) {
@@ -611,6 +652,10 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
           break;
         case kName: {
           if (p.Byte() != 0) throw ArchiveError(ErrorKind::kUnsupported, "external names are not supported");
+          if (propSize - 1 > options_.maxNamesSize)
+            throw ArchiveError(ErrorKind::kUnsupported, "archive names take " + std::to_string(propSize - 1) +
+                                                            " bytes, more than the limit of " +
+                                                            std::to_string(options_.maxNamesSize));
           makeItems(propSize);  // every name ends in a 2-byte terminator
           for (Item& item : items_) {
             const uint8_t* start = p.Take(0);
@@ -621,6 +666,7 @@ void Archive::ReadDatabase(const uint8_t* data, size_t size, int depth) {
               ++units;
             }
             item.name = Utf16LeToUtf8(start, units);
+            budget.Charge(item.name.size(), 1);
           }
           break;
         }

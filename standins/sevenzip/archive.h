@@ -69,9 +69,16 @@ struct OpenOptions {
   uint64_t maxHeaderSize = 256u << 20;   // a packed header may not unpack to more
   uint64_t searchLimit = 1u << 20;       // how far into the file to look for the signature
   uint64_t maxWindow = 3u << 29;          // the largest LZMA window a coder may allocate (1.5 GiB)
+  // What a header may declare. A packed header of a few hundred bytes can unpack to a table of
+  // millions of items that it really describes, so checking counts against the header's bytes
+  // is not enough; these are far above any real package.
+  uint64_t maxItems = 1u << 20;          // files and folders (1,048,576)
+  uint64_t maxNamesSize = 64u << 20;     // all item names together, as stored (UTF-16)
+  uint64_t maxTableMemory = 256u << 20;  // the folder, stream and item tables in memory
 };
 
 class KeyCache;
+class TableBudget;  // what the tables of one header may still take (archive.cpp)
 
 class Archive {
  public:
@@ -94,7 +101,7 @@ class Archive {
 
  private:
   struct StreamsInfo;
-  void ReadDatabase(const uint8_t* data, size_t size, int depth);
+  void ReadDatabase(const uint8_t* data, size_t size, int depth, TableBudget& budget);
   std::vector<uint8_t> DecodePackedHeader(const StreamsInfo& info);
   std::unique_ptr<InStream> OpenFolderOf(const std::vector<Folder>& folders,
                                          const std::vector<uint64_t>& packSizes,

@@ -1,6 +1,7 @@
 #include "standins/duilib/controls/list_win.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "standins/duilib/controls/combo_win.h"
 #include "standins/duilib/core/html_text.h"
@@ -12,6 +13,14 @@ namespace DuiLib {
 namespace {
 const int kCellPadding = 6;
 const html::Text kEmptyText;
+
+// Row geometry runs in 64 bits: rows times their height pass 2^31 pixels long before the row
+// count does. Scroll positions are the scroll bar's ints, so the range saturates at INT_MAX;
+// coordinates handed out are clamped like the containers' layout.
+const long long kCoordLimit = 1LL << 30;
+LONG RowCoord(long long v) { return static_cast<LONG>(std::max(-kCoordLimit, std::min(v, kCoordLimit))); }
+int ScrollValue(long long v) { return static_cast<int>(std::max(0LL, std::min<long long>(v, INT_MAX))); }
+long long RowsExtent(int rows, int itemHeight) { return static_cast<long long>(rows) * itemHeight; }
 }  // namespace
 
 // ---- Header ----
@@ -517,13 +526,13 @@ void CListUI::UpdateScrollRange() {
   m_bRangeDirty = false;
   RECT body = BodyRect();
   int view = body.bottom - body.top;
-  int content = ShownCount() * m_nItemHeight;
+  const long long content = RowsExtent(ShownCount(), m_nItemHeight);
   bool need = content > view && view > 0;
   if (need != m_pVerticalScrollBar->IsVisible()) {
     m_pVerticalScrollBar->SetVisible(need);
     NeedUpdate();
   }
-  m_pVerticalScrollBar->SetScrollRange(std::max(0, content - view));
+  m_pVerticalScrollBar->SetScrollRange(ScrollValue(content - view));
   m_pVerticalScrollBar->SetPageSize(view);
 }
 
@@ -537,12 +546,12 @@ void CListUI::SetPos(RECT rc) {
     int right = inner.right;
     // The header spans the rows' width: it leaves room for the scroll bar when there is one.
     int view = inner.bottom - inner.top - sz.cy;
-    if (ShownCount() * m_nItemHeight > view) right -= CScrollBarUI::DefaultWidth();
+    if (RowsExtent(ShownCount(), m_nItemHeight) > view) right -= CScrollBarUI::DefaultWidth();
     m_pHeader->SetPos(RECT{inner.left, inner.top, right, inner.top + sz.cy});
     bodyTop = inner.top + sz.cy;
   }
   int view = inner.bottom - bodyTop;
-  bool need = ShownCount() * m_nItemHeight > view && view > 0;
+  bool need = RowsExtent(ShownCount(), m_nItemHeight) > view && view > 0;
   if (m_pVerticalScrollBar) {
     m_pVerticalScrollBar->SetVisible(need);
     m_pVerticalScrollBar->SetPos(RECT{inner.right - CScrollBarUI::DefaultWidth(), bodyTop, inner.right, inner.bottom});
@@ -557,8 +566,8 @@ RECT CListUI::GetItemRect(int iIndex) const {
   RECT body = BodyRect();
   const int slot = SlotOfRow(iIndex);
   if (slot < 0) return RECT{0, 0, 0, 0};
-  int top = body.top + slot * m_nItemHeight - GetScrollPos();
-  RECT rc = {body.left, top, body.right, top + m_nItemHeight};
+  const long long top = body.top + RowsExtent(slot, m_nItemHeight) - GetScrollPos();
+  RECT rc = {body.left, RowCoord(top), body.right, RowCoord(top + m_nItemHeight)};
   RECT inter;
   if (!IntersectRect(&inter, &rc, &body)) return RECT{0, 0, 0, 0};
   return rc;
@@ -570,9 +579,9 @@ void CListUI::EnsureVisible(int iIndex) {
   int view = body.bottom - body.top;
   const int slot = SlotOfRow(iIndex);
   if (slot < 0) return;
-  int top = slot * m_nItemHeight, pos = GetScrollPos();
-  if (top < pos) SetScrollPos(top);
-  else if (top + m_nItemHeight > pos + view) SetScrollPos(top + m_nItemHeight - view);
+  const long long top = RowsExtent(slot, m_nItemHeight), pos = GetScrollPos();
+  if (top < pos) SetScrollPos(ScrollValue(top));
+  else if (top + m_nItemHeight > pos + view) SetScrollPos(ScrollValue(top + m_nItemHeight - view));
 }
 
 void CListUI::SetScrollPos(int pos) {
@@ -598,7 +607,7 @@ CListUI::Hit CListUI::HitTest(POINT pt) {
   Hit hit;
   RECT body = BodyRect();
   if (!PtInRect(&body, pt)) return hit;
-  const int slot = (pt.y - body.top + GetScrollPos()) / m_nItemHeight;
+  const int slot = static_cast<int>((static_cast<long long>(pt.y) - body.top + GetScrollPos()) / m_nItemHeight);
   const int row = RowAtSlot(slot);
   if (row < 0) return hit;
   hit.row = row;
@@ -616,8 +625,8 @@ CListUI::Hit CListUI::HitTest(POINT pt) {
   if (!text) return hit;
   const html::Text& cell = text->ParsedCell(hit.column);
   if (cell.links.empty()) return hit;
-  RECT rcRow = {body.left, body.top + slot * m_nItemHeight - GetScrollPos(), body.right, 0};
-  rcRow.bottom = rcRow.top + m_nItemHeight;
+  const long long rowTop = body.top + RowsExtent(slot, m_nItemHeight) - GetScrollPos();
+  RECT rcRow = {body.left, RowCoord(rowTop), body.right, RowCoord(rowTop + m_nItemHeight)};
   int l, r;
   ColumnBounds(hit.column, &l, &r);
   RECT rcCell = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
@@ -726,7 +735,7 @@ void CListUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_SCROLLWHEEL: {
       int delta = static_cast<int>(static_cast<short>(event.wParam));
-      SetScrollPos(GetScrollPos() - delta * m_nItemHeight * 3 / WHEEL_DELTA);
+      SetScrollPos(ScrollValue(GetScrollPos() - static_cast<long long>(delta) * m_nItemHeight * 3 / WHEEL_DELTA));
       return;
     }
     case UIEVENT_KEYDOWN:
@@ -797,12 +806,12 @@ void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   if (IntersectRect(&area, &body, &rcPaint) && !m_rows.empty()) {
     int saved = SaveDC(hDC);
     IntersectClipRect(hDC, body.left, body.top, body.right, body.bottom);
-    int pos = GetScrollPos();
-    int first = std::max<int>(0, (area.top - body.top + pos) / m_nItemHeight);
-    int last = std::min<int>(ShownCount() - 1, (area.bottom - body.top + pos) / m_nItemHeight);
+    const long long pos = GetScrollPos();
+    const int first = static_cast<int>(std::max<long long>(0, (area.top - body.top + pos) / m_nItemHeight));
+    const int last = static_cast<int>(std::min<long long>(ShownCount() - 1, (area.bottom - body.top + pos) / m_nItemHeight));
     for (int slot = first; slot <= last; ++slot) {
-      RECT rcRow = {body.left, body.top + slot * m_nItemHeight - pos, body.right, 0};
-      rcRow.bottom = rcRow.top + m_nItemHeight;
+      const long long rowTop = body.top + RowsExtent(slot, m_nItemHeight) - pos;
+      RECT rcRow = {body.left, RowCoord(rowTop), body.right, RowCoord(rowTop + m_nItemHeight)};
       PaintRow(hDC, RowAtSlot(slot), rcRow);
     }
     RestoreDC(hDC, saved);
@@ -814,7 +823,7 @@ void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 
 void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
   using namespace render;
-  if (name == L"itemheight") m_nItemHeight = std::max(8, ParseInt(value));
+  if (name == L"itemheight") m_nItemHeight = std::max(8, ParseExtent(value));
   else if (name == L"itemtextcolor") m_dwItemTextColor = ParseColor(value);
   else if (name == L"itembkcolor") m_dwItemBkColor = ParseColor(value);
   else if (name == L"itemaltbkcolor") m_dwItemAltBkColor = ParseColor(value);

@@ -1,6 +1,7 @@
 #include "standins/duilib/core/container_win.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "standins/duilib/core/manager_win.h"
 #include "standins/duilib/core/render_win.h"
@@ -461,6 +462,12 @@ int CTabLayoutUI::LayoutChildren(RECT rc) {
 
 // ---- Scroll bar ----
 
+namespace {
+// A position asked for by a page step or a drag, computed in 64 bits: a list's range reaches
+// INT_MAX (the owner clamps it into the range).
+int ClampScroll(long long pos) { return static_cast<int>(std::max(0LL, std::min<long long>(pos, INT_MAX))); }
+}  // namespace
+
 CScrollBarUI::CScrollBarUI() { m_cxyFixed.cx = DefaultWidth(); }
 
 LPCWSTR CScrollBarUI::GetClass() const { return L"ScrollBarUI"; }
@@ -487,7 +494,7 @@ RECT CScrollBarUI::ThumbRect() const {
   int track = rc.bottom - rc.top;
   if (m_nRange <= 0 || track <= 0) return rc;
   int page = std::max(1, m_nPage);
-  int thumb = std::max(24, static_cast<int>(static_cast<long long>(track) * page / (page + m_nRange)));
+  int thumb = std::max(24, static_cast<int>(static_cast<long long>(track) * page / (static_cast<long long>(page) + m_nRange)));
   thumb = std::min(thumb, track);
   int top = rc.top + static_cast<int>(static_cast<long long>(track - thumb) * m_nScrollPos / m_nRange);
   return RECT{rc.left + 2, top, rc.right - 2, top + thumb};
@@ -504,8 +511,8 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
         m_nDragStartY = event.ptMouse.y;
         m_nDragStartPos = m_nScrollPos;
       } else if (owner) {
-        int page = std::max(m_nLineSize, m_nPage - m_nLineSize);
-        owner->SetScrollPos(m_nScrollPos + (event.ptMouse.y < thumb.top ? -page : page));
+        const long long page = std::max(m_nLineSize, m_nPage - m_nLineSize);
+        owner->SetScrollPos(ClampScroll(m_nScrollPos + (event.ptMouse.y < thumb.top ? -page : page)));
       }
       return;
     }
@@ -515,7 +522,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
         int free = (m_rcItem.bottom - m_rcItem.top) - (thumb.bottom - thumb.top);
         if (free > 0) {
           int delta = event.ptMouse.y - m_nDragStartY;
-          owner->SetScrollPos(m_nDragStartPos + static_cast<int>(static_cast<long long>(delta) * m_nRange / free));
+          owner->SetScrollPos(ClampScroll(m_nDragStartPos + static_cast<long long>(delta) * m_nRange / free));
         }
       }
       return;

@@ -279,5 +279,56 @@ TEST_F(List, MultiSelectionAndScrolling) {
   EXPECT_EQ(w.Of(L"itemactivate").size(), 1u);
 }
 
+// Rows times their height pass 2^31 pixels: the scroll range saturates instead of wrapping to
+// 0, an absurd item height is clamped like other sizes, and the last row is still reached.
+TEST_F(List, TallRowsKeepTheirScrollRange) {
+  auto fill = [this](const wchar_t* itemHeight, int count) {
+    list->RemoveAll();
+    list->SetAttribute(L"itemheight", itemHeight);
+    std::vector<CListElementUI*> rows;
+    for (int i = 0; i < count; ++i) {
+      auto* row = new CListTextElementUI;
+      row->SetTexts({std::to_wstring(i)});
+      rows.push_back(row);
+    }
+    list->AddRows(rows);
+    w.pm.UpdateLayout();
+  };
+  // The rows' view, from ordinary rows.
+  fill(L"28", 300);
+  const long long view = 300 * 28 - list->GetScrollRange();
+  ASSERT_GT(view, 200);
+  struct Case {
+    const wchar_t* itemHeight;
+    int rows;
+    int clampedHeight;
+  };
+  for (const Case& c : {Case{L"100000", 21474, 100000}, Case{L"100000", 21475, 100000},
+                        Case{L"2000000000", 2, 100000}, Case{L"28", 300, 28}}) {
+    SCOPED_TRACE(testing::Message() << "itemheight " << c.itemHeight << ", " << c.rows << " rows");
+    fill(c.itemHeight, c.rows);
+    EXPECT_EQ(list->GetItemHeight(), c.clampedHeight);
+    const long long content = static_cast<long long>(c.rows) * c.clampedHeight;
+    EXPECT_EQ(list->GetScrollRange(), std::min<long long>(content - view, INT_MAX));
+    // The last row scrolls into view; the first is then out of it.
+    EXPECT_TRUE(CUIAutomation::SelectItem(w.pm, L"tasksetlist", c.rows - 1));
+    EXPECT_EQ(list->GetScrollPos(), list->GetScrollRange());
+    const RECT last = list->GetItemRect(c.rows - 1);
+    EXPECT_GT(last.bottom, last.top);
+    EXPECT_EQ(list->GetItemRect(0).bottom, 0);
+    // A click on the scroll bar's track above its thumb goes back a page.
+    const RECT bar = list->GetVerticalScrollBar()->GetPos();
+    ClickAt(w.GetHWND(), POINT{(bar.left + bar.right) / 2, bar.top + 2});
+    const long long paged = list->GetScrollPos();
+    EXPECT_GE(list->GetScrollRange() - paged, view / 2);
+    EXPECT_LE(list->GetScrollRange() - paged, view);
+    // The wheel over the list goes back up three rows' worth.
+    POINT foot = {(last.left + last.right) / 2, list->GetPos().bottom - 4};
+    ClientToScreen(w.GetHWND(), &foot);
+    SendMessageW(w.GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(foot.x, foot.y));
+    EXPECT_EQ(list->GetScrollPos(), std::max<long long>(0, paged - 3LL * c.clampedHeight));
+  }
+}
+
 }  // namespace
 }  // namespace duitest

@@ -13,6 +13,7 @@
 
 #include "base/text.h"
 #include "standins/sevenzip/sevenzip_api_win.h"
+#include "standins/sevenzip/tests/declared_items_archive.h"
 #include "standins/sevenzip/tests/test_archive_writer.h"
 
 namespace {
@@ -287,6 +288,22 @@ TEST_F(SevenZipDll, ACallbackThatSaysStopStopsTheExtraction) {
   ASSERT_TRUE(lib_.setOwner(nullptr, StopAtOnce));
   EXPECT_EQ(Run(InstallerCommand(true, DataDir() + "\\lzma.7z", kDest, {}, "", {})), SEVENZIP_ERROR_CANCELLED);
   for (auto& [k, v] : Tree(kDest)) EXPECT_EQ(v[0], 'D') << k;  // folders only, no file begun
+}
+
+// 303 bytes declaring 8,388,608 items through a packed header: refused with the limit named
+// (it once returned 0, "Everything is Ok", after taking 1.13 GB), nothing made in the destination.
+TEST_F(SevenZipDll, AnArchiveDeclaringMillionsOfItemsIsRefused) {
+  using sevenzip::testing::kDeclaredItemsArchive;
+  CreateDirectoryA(kRoot.c_str(), nullptr);
+  const std::string archive = kRoot + "\\declared.7z";
+  FILE* f = std::fopen(archive.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(kDeclaredItemsArchive, 1, sizeof kDeclaredItemsArchive, f);
+  std::fclose(f);
+  std::string output;
+  EXPECT_EQ(Run(InstallerCommand(true, archive, kDest, {}, "", {}), &output), SEVENZIP_ERROR_FATAL);
+  EXPECT_NE(output.find("archive declares 8388608 items, more than the limit of 1048576"), std::string::npos) << output;
+  EXPECT_EQ(GetFileAttributesA(kDest.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SevenZipDll, BadCommandLinesAndMissingArchives) {

@@ -3,6 +3,7 @@
 // Each must fail cleanly, write nothing outside the destination, and never crash.
 #include <gtest/gtest.h>
 
+#include "standins/sevenzip/tests/declared_items_archive.h"
 #include "standins/sevenzip/tests/test_archive_writer.h"
 #include "standins/sevenzip/tests/test_util.h"
 
@@ -193,6 +194,99 @@ TEST(Hostile, WrongCrcsAndImpossibleSizes) {
     EXPECT_FALSE(r.ok()) << c.what;
     ASSERT_EQ(cb.messages.size(), 1u) << c.what;
     EXPECT_NE(cb.messages[0].find(c.reason), std::string::npos) << c.what << ": " << cb.messages[0];
+  }
+}
+
+// A header of n empty folders without names: one empty-stream bit each.
+std::vector<uint8_t> EmptyFoldersHeader(size_t n) {
+  std::vector<uint8_t> h = {0x01, 0x05};
+  TestArchiveWriter::Number(h, n);
+  h.push_back(0x0E);
+  TestArchiveWriter::Number(h, (n + 7) / 8);
+  h.resize(h.size() + (n + 7) / 8, 0xFF);
+  h.insert(h.end(), {0x00, 0x00});
+  return h;
+}
+
+// An archive may declare only so many items, names and table memory, however well its header
+// packs: 303 bytes once declared 8,388,608 items and took 1.13 GB to list.
+TEST(Hostile, DeclaredItemsBeyondTheLimitAreRefused) {
+  ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> archive;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"packed header of 8,388,608 folders",
+       std::vector<uint8_t>(std::begin(kDeclaredItemsArchive), std::end(kDeclaredItemsArchive)),
+       "archive declares 8388608 items, more than the limit of 1048576"},
+      {"plain header of one folder too many", TestArchiveWriter::Wrap({}, EmptyFoldersHeader(1048577)),
+       "archive declares 1048577 items, more than the limit of 1048576"},
+  };
+  for (const Case& c : cases) {
+    for (const auto mode : {ExtractOptions::Mode::kTest, ExtractOptions::Mode::kExtract}) {
+      WriteAll(dir / "a.7z", c.archive);
+      ExtractOptions o;
+      o.mode = mode;
+      o.destination = dir / "out";
+      o.include = {"*"};
+      RecordingCallback cb;
+      const ExtractResult r = RunExtract(dir / "a.7z", o, &cb);
+      EXPECT_TRUE(r.fatal) << c.what;
+      EXPECT_EQ(ExitCodeOf(r), 2) << c.what;
+      ASSERT_EQ(cb.messages.size(), 1u) << c.what;
+      EXPECT_EQ(cb.messages[0], "ERROR: " + c.reason) << c.what;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// Each limit holds at its value and refuses one more; the limits are options, so small ones
+// show it here.
+TEST(Hostile, DeclaredTablesAreCheckedAgainstEachLimit) {
+  ScratchDir dir;
+  std::vector<TestEntry> named;  // ten empty files, 6 bytes of name each (2 units and the end)
+  for (int i = 0; i < 10; ++i) named.push_back({"n" + std::to_string(i), ""});
+  const std::vector<TestEntry> withData = {{"a", "1"}, {"b", "22"}, {"c", "333"}};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> archive;
+    void (*limit)(OpenOptions&);
+    const char* reason;  // nullptr: the archive opens (nameless items are then skipped as unsafe)
+  };
+  const Case cases[] = {
+      {"1,000 items, limit 1,000", TestArchiveWriter::Wrap({}, EmptyFoldersHeader(1000)),
+       [](OpenOptions& o) { o.maxItems = 1000; }, nullptr},
+      {"1,001 items, limit 1,000", TestArchiveWriter::Wrap({}, EmptyFoldersHeader(1001)),
+       [](OpenOptions& o) { o.maxItems = 1000; }, "archive declares 1001 items, more than the limit of 1000"},
+      {"3 data streams, limit 3", TestArchiveWriter::Build(withData), [](OpenOptions& o) { o.maxItems = 3; }, nullptr},
+      {"3 data streams, limit 2", TestArchiveWriter::Build(withData), [](OpenOptions& o) { o.maxItems = 2; },
+       "archive declares 3 data streams, more than the limit of 2"},
+      {"60 bytes of names, limit 60", TestArchiveWriter::Build(named), [](OpenOptions& o) { o.maxNamesSize = 60; },
+       nullptr},
+      {"60 bytes of names, limit 59", TestArchiveWriter::Build(named), [](OpenOptions& o) { o.maxNamesSize = 59; },
+       "archive names take 60 bytes, more than the limit of 59"},
+      {"1,000 items in 1 MiB of tables", TestArchiveWriter::Wrap({}, EmptyFoldersHeader(1000)),
+       [](OpenOptions& o) { o.maxTableMemory = 1 << 20; }, nullptr},
+      {"1,000 items in 64 KiB of tables", TestArchiveWriter::Wrap({}, EmptyFoldersHeader(1000)),
+       [](OpenOptions& o) { o.maxTableMemory = 64 << 10; },
+       "archive tables would take more than 65536 bytes of memory (the limit)"},
+  };
+  for (const Case& c : cases) {
+    WriteAll(dir / "a.7z", c.archive);
+    ExtractOptions o;
+    o.mode = ExtractOptions::Mode::kTest;
+    c.limit(o.limits);
+    RecordingCallback cb;
+    const ExtractResult r = RunExtract(dir / "a.7z", o, &cb);
+    if (!c.reason) {
+      EXPECT_FALSE(r.fatal) << c.what << ": " << (cb.messages.empty() ? "" : cb.messages.back());
+      continue;
+    }
+    EXPECT_TRUE(r.fatal) << c.what;
+    ASSERT_EQ(cb.messages.size(), 1u) << c.what;
+    EXPECT_EQ(cb.messages[0], std::string("ERROR: ") + c.reason) << c.what;
   }
 }
 
