@@ -90,8 +90,9 @@ std::vector<ExceptGroup> ParseExceptions(std::string_view text);
 // --- install path ---
 // Trims, turns '/' into '\', collapses doubled backslashes and drops a trailing one.
 std::string NormalizeInstallPath(std::string_view path);
-// Empty when the path is acceptable, otherwise the reason. Acceptable: "X:\" followed by at
-// least one folder name; no control characters and none of " < > | * ? % ^ &; no "..".
+// Empty when the path is acceptable, otherwise the reason. Acceptable: a plain full path
+// (path_rules.h: "X:\" and at least one name; no ".", "..", streams, device names...) without
+// % ^ & and without the uninstaller's record terminators.
 std::string CheckInstallPath(std::string_view normalized);
 
 // --- the extractor's command line ---

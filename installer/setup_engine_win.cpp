@@ -7,6 +7,7 @@
 #include "installer/config_codec.h"
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
+#include "installer/install_journal_win.h"
 #include "installer/plugins_win.h"
 #include "installer/variables_win.h"
 #include "installer/taskbar_win.h"

@@ -18,6 +18,7 @@ namespace installer {
 class PluginHost;
 class Extractor;
 class TaskbarProgress;
+class InstallJournal;
 
 // The configuration after start-up, texts in UTF-8 and variables substituted.
 struct SetupConfig {
@@ -113,6 +114,7 @@ class SetupEngine {
   CommandLineChoice choice_;
   bool background_ = false, direct_ = false;
   std::vector<std::string> installedFiles_;
+  std::unique_ptr<InstallJournal> journal_;  // while an install runs
 };
 
 // The embedded resources as bytes (empty when missing).

@@ -8,6 +8,8 @@
 #include "base/text.h"
 #include "installer/common_controls_win.h"
 #include "installer/config_codec.h"
+#include "installer/disk_win.h"
+#include "installer/path_rules.h"
 #include "installer/install_actions_win.h"
 #include "installer/picture_win.h"
 #include "installer/plugin_parts.h"
@@ -37,55 +39,11 @@ UninstallWorker* requestWorker = nullptr;
 // The client holds this mutex while it runs.
 constexpr wchar_t kClientMutex[] = L"dazedovad";
 
-std::string ShellFolder(int csidl) {
-  wchar_t buf[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf))) return {};
-  return U(buf);
-}
-
-// Folders an install folder must never be, nor contain.
-std::vector<std::string> ProtectedFolders() {
-  std::vector<std::string> out;
-  for (int csidl : {CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
-                    CSIDL_PROFILE, CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL,
-                    CSIDL_COMMON_DOCUMENTS, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_PROGRAMS,
-                    CSIDL_COMMON_PROGRAMS, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_STARTUP, CSIDL_FONTS,
-                    CSIDL_MYPICTURES, CSIDL_MYMUSIC, CSIDL_MYVIDEO})
-    out.push_back(ShellFolder(csidl));
-  out.push_back(U(TempFolder()));
-  return out;
-}
-
 // A regular file (not a folder, not a reparse point).
 bool IsRegularFile(const std::wstring& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
-
-// The disk as the removal rules see it.
-class WindowsDisk : public DiskView {
- public:
-  std::optional<DiskEntry> Stat(const std::string& path) const override {
-    const DWORD a = GetFileAttributesW(W(path).c_str());
-    if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return DiskEntry{path.substr(path.find_last_of('\\') + 1), (a & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                     (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
-  }
-  std::vector<DiskEntry> List(const std::string& folder) const override {
-    std::vector<DiskEntry> out;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(W(folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return out;
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      out.push_back({U(name), (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                     (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return out;
-  }
-};
 
 // The files of the work folder, in the order of the parts of the uninst_dat block.
 constexpr const wchar_t* kWorkFiles[] = {L"SHADLL_s.ini", L"SHADLL.db", L"var_data.ini", L"variable.ini"};
@@ -488,7 +446,7 @@ bool UninstallWorker::CheckSafety() {
   }
   const std::string recorded = NormalizeInstallPath(d.ini.Get("软件卸载配置", "卸载路径"));
   std::string reason = CheckUninstallFolder(args_.installFolder, ProtectedFolders());
-  if (reason.empty() && Lower(recorded) != Lower(args_.installFolder)) reason = "卸载目录与安装记录不符";
+  if (reason.empty() && !SamePath(recorded, args_.installFolder)) reason = "卸载目录与安装记录不符";
   if (!reason.empty()) {
     Refuse("不能卸载这个目录（" + reason + "）: " + args_.installFolder + "\n没有删除任何内容。");
     return false;
@@ -626,7 +584,7 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   const std::string launcher = folder + "\\uninst.exe";
   std::vector<std::string> last;
   for (auto it = files.begin(); it != files.end();) {
-    if (Lower(*it) == Lower(launcher)) {
+    if (SamePath(*it, launcher)) {
       last.push_back(*it);
       it = files.erase(it);
     } else {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "installer/disk_win.h"
+#include "installer/path_rules.h"
 #include "installer/plugin_request_rules.h"
 #include "installer/plugins_win.h"
 #include "installer/setup_engine_win.h"
@@ -257,7 +259,7 @@ intptr_t WizardRequests::SetPath(const char* gbk) {
   const auto text = ArgumentText(reinterpret_cast<intptr_t>(gbk));
   if (!text) return 0;
   const std::string path = NormalizeInstallPath(*text);
-  if (!CheckInstallPath(path).empty()) return 0;
+  if (!CheckInstallPath(path).empty() || !ProtectedFolderIn(path, ProtectedFolders()).empty()) return 0;
   SetWindowTextW(GetDlgItem(host_.hwnd(), kPathBox), W(path).c_str());
   PathText();
   return 1;

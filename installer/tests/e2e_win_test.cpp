@@ -239,6 +239,44 @@ TEST_F(InstallerE2E, UninstallerThatCannotBeWrittenFailsTheInstall) {
   CleanUp(path);
 }
 
+TEST_F(InstallerE2E, AFailedInstallLeavesNoUninstallKey) {
+  // A file where a folder of the path belongs: neither the payload nor the uninstaller can be
+  // written, and no Uninstall key may name an uninst.exe that is not there.
+  const std::wstring blocker = L"C:\\yy-blocker";
+  CleanUp(L"C:\\yy-blocker\\app");
+  DeleteFileW(blocker.c_str());
+  ASSERT_TRUE(WriteFileReplacing(blocker, "a file"));
+  const auto rc = RunSetup(DataDir() + L"\\pkg-plain.exe", L"-hp -hideend -path=C:\\yy-blocker\\app", 120000);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 1u);
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString")), "<missing>");
+  DeleteFileW(blocker.c_str());
+  CleanUp(L"C:\\yy-blocker\\app");
+}
+
+TEST_F(InstallerE2E, SystemFoldersAreRefusedAsTheUninstallerRefusesThem) {
+  // The uninstaller would refuse to clear these: the product could never be removed again.
+  std::wstring temp = TempFolder();
+  temp.pop_back();
+  for (const std::wstring& folder : {Folder(CSIDL_DESKTOPDIRECTORY), temp, Folder(CSIDL_PROFILE)}) {
+    ASSERT_FALSE(folder.empty());
+    RecordingUi ui;
+    SetupEngine engine(ui, resources);
+    ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L""), SetupEngine::StartResult::kInstaller);
+    PageChoices choices;
+    choices.installPath = U(folder);
+    EXPECT_EQ(engine.Install(choices), InstallOutcome::kStayOnPage) << U(folder);
+    ASSERT_EQ(ui.messages.size(), 1u) << U(folder);
+    EXPECT_NE(ui.messages[0].find("系统文件夹"), std::string::npos) << ui.messages[0];
+    EXPECT_FALSE(FileExists(folder + L"\\uninst.exe")) << U(folder);
+  }
+  // From the command line too: a failure exit code and nothing written.
+  const auto rc = RunSetup(DataDir() + L"\\pkg-plain.exe", L"-hp -hideend \"-path=" + Folder(CSIDL_DESKTOPDIRECTORY) + L"\"", 30000);
+  ASSERT_TRUE(rc);
+  EXPECT_NE(*rc, 0u);
+  EXPECT_FALSE(FileExists(Folder(CSIDL_DESKTOPDIRECTORY) + L"\\uninst.exe"));
+}
+
 TEST_F(InstallerE2E, AFailedInstallCanBeRetriedInAnotherFolder) {
   // The wizard goes back to the folder page after a failure: the next folder must still get the
   // payload (a locked uninstaller place fails the first try after extraction).

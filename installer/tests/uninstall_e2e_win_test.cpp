@@ -334,6 +334,83 @@ TEST_F(UninstallE2E, InstallingAgainKeepsTheFilesOnTheUninstallList) {
   CleanUp();
 }
 
+// The installed uninstaller's file list with lines that Windows would resolve to a file outside
+// the folder ('/' read as a separator, ".." resolved) or to a stream or device.
+std::string ListWithEscapes(const std::string& victimGbk) {
+  const std::string folder = yy::Utf8ToGbkLossy(U(kPath));
+  return folder + "\\bin/../../" + victimGbk + "\r\n" + folder + "/bin/..\\..\\" + victimGbk + "\r\n" + folder +
+         "\\bin\\..\\..\\" + victimGbk + "\r\n" + folder + "\\.\\..\\" + victimGbk + "\r\n" + folder +
+         "\\bin\\...\\..\\" + victimGbk + "\r\n";
+}
+
+TEST_F(UninstallE2E, RecordedPathsLeavingTheFolderDeleteNothingOutside) {
+  Install();
+  const std::wstring victim = L"C:\\yy-victim.txt";
+  ASSERT_TRUE(WriteFileReplacing(victim, "not the product's"));
+  const std::string data = EditedUninstallData([](std::string& ini) {
+    WriteRecord(ini, G("卸载路径"), ListWithEscapes("yy-victim.txt") + FindRecord(ini, G("卸载路径")).value_or(""));
+  });
+  ASSERT_FALSE(data.empty());
+  ASSERT_TRUE(WriteFileReplacing(kPath + L"\\uninst.dat", data));
+  const auto rc = RunLauncher(L"-hp -hideend");
+  ASSERT_TRUE(rc);
+  EXPECT_TRUE(FileExists(victim));
+  // The product's own files went as usual.
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\pis", L"\\pis\\聊天图片.jpg"}));
+  DeleteFileW(victim.c_str());
+  CleanUp();
+}
+
+// Anybody can make an uninst.dat of this product for a folder from the public package and leave
+// it where the user installs later: the clean install's uninstaller must not take its list over.
+TEST_F(UninstallE2E, PlantedUninstallerListReachesNothingOutsideTheFolder) {
+  Install();
+  const std::string planted = EditedUninstallData([](std::string& ini) {
+    WriteRecord(ini, G("卸载路径"), ListWithEscapes("yy-victim.txt"));
+  });
+  ASSERT_FALSE(planted.empty());
+  CleanUp();
+  ASSERT_TRUE(CreateDirectoryW(kPath.c_str(), nullptr));
+  ASSERT_TRUE(WriteFileReplacing(kPath + L"\\uninst.dat", planted));
+  const std::wstring victim = L"C:\\yy-victim.txt";
+  ASSERT_TRUE(WriteFileReplacing(victim, "not the product's"));
+  const std::wstring pkg = Package();
+  const auto installed = RunProcess(pkg, L"\"" + pkg + L"\" -hp -hideend -path=\"" + kPath + L"\"", false, true, 180000, nullptr);
+  ASSERT_TRUE(installed);
+  ASSERT_EQ(*installed, 0u);
+  const auto rc = RunLauncher(L"-hp -hideend");
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0u);
+  EXPECT_TRUE(FileExists(victim));
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\pis", L"\\pis\\聊天图片.jpg"}));
+  DeleteFileW(victim.c_str());
+  CleanUp();
+}
+
+// An install stopped half-way (the fault hook ends the process as a kill would, after 30 files),
+// then a complete install, then the uninstall: nothing of the product stays but what the option
+// box keeps.
+TEST_F(UninstallE2E, InterruptedInstallThenInstallThenUninstallLeavesNothing) {
+  CleanUp();
+  const std::wstring pkg = Package();
+  SetEnvironmentVariableW(L"YY_SETUP_FAULT_STOP_AFTER_FILES", L"30");
+  const auto killed = RunProcess(pkg, L"\"" + pkg + L"\" -hp -hideend -path=\"" + kPath + L"\"", false, true, 180000, nullptr);
+  SetEnvironmentVariableW(L"YY_SETUP_FAULT_STOP_AFTER_FILES", nullptr);
+  ASSERT_TRUE(killed);
+  ASSERT_EQ(*killed, 99u);
+  ASSERT_FALSE(FileExists(kPath + L"\\uninst.dat"));
+  ASSERT_GE(Tree(kPath).size(), 30u);
+  const auto again = RunProcess(pkg, L"\"" + pkg + L"\" -hp -hideend -path=\"" + kPath + L"\"", false, true, 180000, nullptr);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(*again, 0u);
+  EXPECT_FALSE(FileExists(kPath + L"\\uninst.lst"));  // the finished install took the journal over
+  const auto rc = RunLauncher(L"-hp -hideend");
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0u);
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\pis", L"\\pis\\聊天图片.jpg"}));
+  CleanUp();
+}
+
 // The worker writes its blocks as uninst.ini and uninst.dat beside itself: only into the folder it
 // runs from, and never over a file already there.
 TEST_F(UninstallE2E, WorkerFolderGetsTheBlocksAsFiles) {
