@@ -287,6 +287,18 @@ std::string NormalizeInstallPath(std::string_view path) {
   return out;
 }
 
+uint32_t RegistryDword(std::string_view data) {
+  data = Trim(data);
+  const bool negative = !data.empty() && data.front() == '-';
+  if (!data.empty() && (data.front() == '-' || data.front() == '+')) data.remove_prefix(1);
+  uint32_t value = 0;
+  for (char c : data) {
+    if (c < '0' || c > '9') break;
+    value = value * 10u + uint32_t(c - '0');  // wraps modulo 2^32, as the 4-byte integer does
+  }
+  return negative ? 0u - value : value;
+}
+
 std::string CheckInstallPath(std::string_view p) {
   if (p.empty()) return "empty";
   if (std::string reason = CheckPlainPath(p); !reason.empty()) return reason;

@@ -3,6 +3,7 @@
 // component scripts, extraction exceptions, install-path checks and the extractor's command line.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -121,6 +122,10 @@ std::vector<RegistryEntry> ParseRegistryTable(std::string_view records);
 // The table with the install path put into each entry's texts once the records are read
 // ("SXG(%InstallPath%)" with doubled backslashes), so no path can change the records' bounds.
 std::vector<RegistryEntry> RegistryEntriesFor(std::string_view records, std::string_view installPath);
+// REG_DWORD data as the 4-byte integer it stands for: decimal (a leading zero is no octal, "0x"
+// no hexadecimal), an optional sign (negative values wrap as a 4-byte integer does), digits up to
+// the first other character; no digits: 0.
+uint32_t RegistryDword(std::string_view data);
 // 1..5 for the five root key names at the start of path, 0 otherwise; *rest gets the key path.
 int RegistryRoot(std::string_view path, std::string* rest);
 
