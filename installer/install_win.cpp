@@ -15,6 +15,7 @@
 #include "installer/program_rules.h"
 #include "installer/setup_engine_win.h"
 #include "installer/taskbar_win.h"
+#include "installer/wizard_rules.h"
 #include "installer/startup_trace_win.h"
 
 namespace installer {
@@ -85,7 +86,9 @@ std::vector<bool> SetupEngine::ComponentStates(const PageChoices& choices) const
 }
 
 InstallOutcome SetupEngine::Install(const PageChoices& choices) {
-  const std::string caption = config_.GuiText("窗口标题");
+  CallPlugins();  // background installs have no wizard to do it
+  const std::string caption =
+      WizardCaption(config_.GuiText("窗口标题"), config_.Setting("傻子软件名称"), config_.Setting("软件版本"));
   const auto stay = background_ ? InstallOutcome::kFailed : InstallOutcome::kStayOnPage;
   // Step 1: the path (the command line wins over the wizard).
   const std::string path = NormalizeInstallPath(

@@ -398,6 +398,9 @@ TEST_F(InstallerE2E, PluginGetsItsParametersAndNotificationsAndCanVeto) {
     SetupEngine engine(ui, resources);
     ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plugin.exe", L"-hp -path=\"" + path + L"\""),
               SetupEngine::StartResult::kInstaller);
+    EXPECT_EQ(engine.plugins().loadedCount(), 0u);  // called at set-up (the wizard's, or the install's)
+    engine.CallPlugins();
+    engine.CallPlugins();  // once only
     EXPECT_EQ(engine.plugins().loadedCount(), 1u);
     EXPECT_TRUE(engine.plugins().Vetoes(kMsgNextOrBack, {2, 1}));
     EXPECT_TRUE(engine.plugins().Vetoes(kMsgCancelAsked, {1}));
@@ -407,7 +410,7 @@ TEST_F(InstallerE2E, PluginGetsItsParametersAndNotificationsAndCanVeto) {
   }
   const std::string text = ReadWholeFile(log).value_or("");
   EXPECT_EQ(yy::GbkToUtf8Lossy(text),
-            "entry 42 中文参数 鹬鹬-商家版 http://www.yuyu.example/help\nmsg 1002 2 1\nmsg 1003 1 0\nmsg 1003 0 0\nmsg 1001 3 0\nmsg 1005 0 0\n");
+            "entry 42 中文参数 鹬鹬-商家版 http://www.yuyu.example/help\nwizard none\nmsg 1002 2 1\nmsg 1003 1 0\nmsg 1003 0 0\nmsg 1001 3 0\nmsg 1005 0 0\n");
   DeleteFileW(log.c_str());
   CleanUp(path);
 }
