@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "base/text.h"
 #include "installer/package_format.h"
@@ -19,6 +20,7 @@
 #include "installer/setup_engine_win.h"
 #include "installer/tests/e2e_util_win.h"
 #include "installer/win_util_win.h"
+#include "installer/wizard_pages.h"
 
 namespace installer {
 namespace {
@@ -86,6 +88,29 @@ class InstallerE2E : public ::testing::Test {
   static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
   EngineResources resources{GetModuleHandleW(nullptr)};
 };
+
+// Whether this process has a top-level window whose title begins with prefix.
+BOOL CALLBACK FindTitlePrefix(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<std::pair<std::wstring, bool>*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  wchar_t title[64] = {};
+  GetWindowTextW(hwnd, title, 64);
+  if (process == GetCurrentProcessId() && std::wstring(title).rfind(search->first, 0) == 0) search->second = true;
+  return TRUE;
+}
+bool HasWindowTitled(const std::wstring& prefix) {
+  std::pair<std::wstring, bool> search{prefix, false};
+  EnumWindows(&FindTitlePrefix, reinterpret_cast<LPARAM>(&search));
+  return search.second;
+}
+
+TEST(WizardRequestWindow, MadeWhenTheWizardIsSetUpNotBefore) {
+  // The engine makes the wizard object before it knows whether it installs or uninstalls: an
+  // uninstall worker must not carry the installer's request window.
+  auto pages = CreateWizardPages();
+  EXPECT_FALSE(HasWindowTitled(L"备用的传递消息I_"));
+}
 
 TEST_F(InstallerE2E, SilentInstallPutsEverythingInPlace) {
   const std::wstring path = L"C:\\安装 测试";
