@@ -1,6 +1,6 @@
 // Install steps 1-11 of the engine.
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/md5.h"
 #include "base/text.h"
@@ -14,9 +14,9 @@
 #include "installer/previous_install.h"
 #include "installer/program_rules.h"
 #include "installer/setup_engine_win.h"
+#include "installer/startup_trace_win.h"
 #include "installer/taskbar_win.h"
 #include "installer/wizard_rules.h"
-#include "installer/startup_trace_win.h"
 
 namespace installer {
 namespace {
