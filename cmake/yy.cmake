@@ -181,11 +181,12 @@ function(yy_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
-# yy_check_pe(target [EXPORTS name ...]): a test that inspects the built file: PE32 for the
-# 32-bit build, PE32+ for the 64-bit one; imports only Windows' own DLLs and ours; for a DLL,
-# exactly the listed exports.
+# yy_check_pe(target [EXPORTS name ...] [MANIFEST level [COMCTL6]]): a test that inspects the
+# built file: PE32 for the 32-bit build, PE32+ for the 64-bit one; imports only Windows' own DLLs
+# and ours; for a DLL, exactly the listed exports; for a program, its embedded manifest (the
+# execution level, Windows 7 to 11, common controls 6 when asked for).
 function(yy_check_pe target)
-  cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "COMCTL6" "MANIFEST" "EXPORTS" ${ARGN})
   if(NOT WIN32)
     return()
   endif()
@@ -199,8 +200,15 @@ function(yy_check_pe target)
     list(JOIN ARG_EXPORTS "," joined)
     set(exports_arg --exports "${joined}")
   endif()
+  set(manifest_arg "")
+  if(ARG_MANIFEST)
+    set(manifest_arg --objcopy "${CMAKE_OBJCOPY}" --manifest ${ARG_MANIFEST})
+    if(ARG_COMCTL6)
+      list(APPEND manifest_arg --comctl6)
+    endif()
+  endif()
   add_test(NAME ${target}_pe_check
            COMMAND "${YY_ROOT}/scripts/check-pe.sh" --objdump "${CMAKE_OBJDUMP}" --format ${format}
-                   ${exports_arg} "$<TARGET_FILE:${target}>")
+                   ${exports_arg} ${manifest_arg} "$<TARGET_FILE:${target}>")
   set_tests_properties(${target}_pe_check PROPERTIES LABELS pe)
 endfunction()

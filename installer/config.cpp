@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "installer/package_format.h"
+#include "installer/path_rules.h"
 
 namespace installer {
 namespace {
@@ -286,25 +287,27 @@ std::string NormalizeInstallPath(std::string_view path) {
   return out;
 }
 
+uint32_t RegistryDword(std::string_view data) {
+  data = Trim(data);
+  const bool negative = !data.empty() && data.front() == '-';
+  if (!data.empty() && (data.front() == '-' || data.front() == '+')) data.remove_prefix(1);
+  uint32_t value = 0;
+  for (char c : data) {
+    if (c < '0' || c > '9') break;
+    value = value * 10u + uint32_t(c - '0');  // wraps modulo 2^32, as the 4-byte integer does
+  }
+  return negative ? 0u - value : value;
+}
+
 std::string CheckInstallPath(std::string_view p) {
   if (p.empty()) return "empty";
-  const bool drive = p.size() >= 3 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':' &&
-                     p[2] == '\\';
-  if (!drive) return "not a full path";
-  if (p.size() == 3) return "drive root";
-  for (unsigned char c : p) {
-    if (c < 0x20 || c == 0x7F) return "control character";
-    if (std::string_view("\"<>|*?%^&").find(char(c)) != std::string_view::npos) return "forbidden character";
-  }
-  if (p.substr(2).find(':') != std::string_view::npos) return "forbidden character";
+  if (std::string reason = CheckPlainPath(p); !reason.empty()) return reason;
+  // The path also reaches registry scripts, command lines and batch files.
+  if (p.find_first_of("%^&") != std::string_view::npos) return "forbidden character";
   // The uninstaller keeps its file and registry lists as keyed records that hold this path; a
   // record's terminator inside it would cut the list short and leave the product in place.
   for (std::string_view end : {"卸载路径end", "卸载注册表end"})
     if (p.find(end) != std::string_view::npos) return "holds a record terminator";
-  for (const std::string& part : SplitList(p.substr(3), "\\")) {
-    if (part == "." || part == "..") return "relative part";
-    if (!part.empty() && (part.back() == ' ' || part.back() == '.')) return "name ends in a blank or dot";
-  }
   return "";
 }
 

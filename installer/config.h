@@ -3,6 +3,7 @@
 // component scripts, extraction exceptions, install-path checks and the extractor's command line.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,8 +91,9 @@ std::vector<ExceptGroup> ParseExceptions(std::string_view text);
 // --- install path ---
 // Trims, turns '/' into '\', collapses doubled backslashes and drops a trailing one.
 std::string NormalizeInstallPath(std::string_view path);
-// Empty when the path is acceptable, otherwise the reason. Acceptable: "X:\" followed by at
-// least one folder name; no control characters and none of " < > | * ? % ^ &; no "..".
+// Empty when the path is acceptable, otherwise the reason. Acceptable: a plain full path
+// (path_rules.h: "X:\" and at least one name; no ".", "..", streams, device names...) without
+// % ^ & and without the uninstaller's record terminators.
 std::string CheckInstallPath(std::string_view normalized);
 
 // --- the extractor's command line ---
@@ -120,6 +122,10 @@ std::vector<RegistryEntry> ParseRegistryTable(std::string_view records);
 // The table with the install path put into each entry's texts once the records are read
 // ("SXG(%InstallPath%)" with doubled backslashes), so no path can change the records' bounds.
 std::vector<RegistryEntry> RegistryEntriesFor(std::string_view records, std::string_view installPath);
+// REG_DWORD data as the 4-byte integer it stands for: decimal (a leading zero is no octal, "0x"
+// no hexadecimal), an optional sign (negative values wrap as a 4-byte integer does), digits up to
+// the first other character; no digits: 0.
+uint32_t RegistryDword(std::string_view data);
 // 1..5 for the five root key names at the start of path, 0 otherwise; *rest gets the key path.
 int RegistryRoot(std::string_view path, std::string* rest);
 

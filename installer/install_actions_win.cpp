@@ -115,7 +115,7 @@ bool WriteRegistryEntry(const RegistryEntry& e, PrivateFolder& folder, const std
   LONG rc;
   const std::wstring name = W(e.name);
   if (e.type == "REG_DWORD") {
-    const DWORD v = DWORD(std::strtoul(e.data.c_str(), nullptr, 0));
+    const DWORD v = RegistryDword(e.data);
     rc = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
   } else if (e.type == "REG_BINARY") {
     // Hexadecimal byte pairs; blanks and commas between them are allowed.

@@ -1,18 +1,22 @@
 // Install steps 1-11 of the engine.
+#include <algorithm>
 #include <cstdlib>
-#include <set>
 
 #include "base/md5.h"
 #include "base/text.h"
 #include "installer/config_codec.h"
+#include "installer/disk_win.h"
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
+#include "installer/install_journal_win.h"
+#include "installer/path_rules.h"
 #include "installer/plugins_win.h"
 #include "installer/previous_install.h"
 #include "installer/program_rules.h"
 #include "installer/setup_engine_win.h"
-#include "installer/taskbar_win.h"
 #include "installer/startup_trace_win.h"
+#include "installer/taskbar_win.h"
+#include "installer/wizard_rules.h"
 
 namespace installer {
 namespace {
@@ -24,12 +28,15 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool SamePathNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+// Whether the extractor's file lies inside the folder, as Windows reads the path.
+bool Inside(const std::string& file, const std::string& folder) { return PathInside(WithBackslashes(file), folder); }
 
-// Whether file lies inside folder (ASCII case ignored, no "..").
-bool Inside(const std::string& file, const std::string& folder) {
-  const std::string prefix = Lower(folder) + "\\";
-  return Lower(file).rfind(prefix, 0) == 0 && file.find("\\..\\") == std::string::npos;
+// Tests only: the install ends abruptly, as if killed, once the extraction has created that many
+// files (a deterministic stand-in for a user or a crash stopping it half-way).
+size_t FaultStopAfterFiles() {
+  wchar_t buf[16] = {};
+  const DWORD n = GetEnvironmentVariableW(L"YY_SETUP_FAULT_STOP_AFTER_FILES", buf, 16);
+  return n > 0 && n < 16 ? size_t(_wtoi(buf)) : 0;
 }
 
 }  // namespace
@@ -79,7 +86,9 @@ std::vector<bool> SetupEngine::ComponentStates(const PageChoices& choices) const
 }
 
 InstallOutcome SetupEngine::Install(const PageChoices& choices) {
-  const std::string caption = config_.GuiText("窗口标题");
+  CallPlugins();  // background installs have no wizard to do it
+  const std::string caption =
+      WizardCaption(config_.GuiText("窗口标题"), config_.Setting("傻子软件名称"), config_.Setting("软件版本"));
   const auto stay = background_ ? InstallOutcome::kFailed : InstallOutcome::kStayOnPage;
   // Step 1: the path (the command line wins over the wizard).
   const std::string path = NormalizeInstallPath(
@@ -92,6 +101,11 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
   // could change their meaning.
   if (!CheckInstallPath(path).empty() || !yy::Utf8ToGbk(path)) {
     Message("安装路径无效，请选择其他文件夹：\n" + path, caption);
+    return stay;
+  }
+  // The uninstaller refuses to clear a system folder or one that holds one: never install there.
+  if (const std::string hit = ProtectedFolderIn(path, ProtectedFolders()); !hit.empty()) {
+    Message("不能安装到系统文件夹（" + hit + "），请选择其他文件夹：\n" + path, caption);
     return stay;
   }
   if (choice_.test) {
@@ -134,6 +148,11 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
     }
   }
   RunProgramList("解压后运行的参数", path, false);
+  // The journal before the first file: whatever stops this install from here on, the next
+  // install into the folder knows what this one created.
+  installedFiles_.clear();
+  journal_ = InstallJournal::Open(path, &installedFiles_);
+  if (journal_) installedFiles_.push_back(journal_->path());
   TraceMark("before extraction");
   // Step 4.
   const bool extracted = Extract(path, payloadPassword, include, exclude);
@@ -150,12 +169,16 @@ InstallOutcome SetupEngine::Install(const PageChoices& choices) {
                                   WriteUninstaller(path, choices, removeLists, registryRemovals);
   TraceMark("uninstaller");
   if (!extracted || !uninstallerWritten) {
+    journal_.reset();  // closed, and left for the next try in this folder
     taskbar_.reset();
     Log("安装失败");
     // Without its uninstaller the product could not be removed again: not a finished install.
     Message(extracted ? "卸载程序无法写入，安装未完成。" : "安装文件解压失败，安装未完成。", caption);
     return InstallOutcome::kFailed;
   }
+  // The uninstaller's list holds the journal's files now.
+  if (journal_) journal_->Remove();
+  journal_.reset();
   // Step 5, once the install has succeeded: after a failure the wizard offers the folder page
   // again, and another try needs the staged payload (the private folder goes at the end anyway).
   if (!payloadFile_.empty() && payloadFile_.rfind(private_->path(), 0) == 0) DeleteFileW(payloadFile_.c_str());
@@ -200,6 +223,15 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
   const bool perFileLog = config_.Setting("安装过程_列表") != "2";
   std::string lastFile;
   bool escaped = false;
+  const size_t stopAfter = FaultStopAfterFiles();
+  size_t created = 0;
+  // Only files this install creates go on the uninstall list (and into the journal at once).
+  const auto record = [&](const std::string& file) {
+    if (FileExists(W(file))) return;
+    installedFiles_.push_back(file);
+    if (journal_) journal_->Add(file);
+    if (stopAfter && ++created > stopAfter) TerminateProcess(GetCurrentProcess(), 99);
+  };
   const auto progress = [&](const std::string& file, uint32_t written, uint32_t size) {
     if (!Inside(file, path) && !file.empty()) {
       escaped = true;
@@ -207,8 +239,7 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
     }
     if (file != lastFile) {
       lastFile = file;
-      // Only files this install creates go on the uninstall list.
-      if (!FileExists(W(file))) installedFiles_.push_back(file);
+      record(file);
       if (perFileLog) Log("抽取: " + file.substr(std::min(file.size(), path.size() + 1)));
     }
     int percent = size == 0xFFFFFFFFu ? int(written / 10) : size == 0 ? 100 : int(uint64_t(written) * 100 / size);
@@ -235,7 +266,7 @@ bool SetupEngine::Extract(const std::string& path, const std::string& password, 
     const ExtractReport r = extractor_->Run(cmd, [&](const std::string& file, uint32_t, uint32_t) {
       if (file != lastGroupFile) {
         lastGroupFile = file;
-        if (Inside(file, path) && !FileExists(W(file))) installedFiles_.push_back(file);
+        if (Inside(file, path)) record(file);
       }
       ui_.PumpMessages();
       return true;
@@ -307,10 +338,10 @@ void SetupEngine::MakeShortcuts(const std::string& path, const PageChoices& choi
     for (const std::string& raw : SplitList(locations, ",")) {
       std::string location = NormalizeInstallPath(raw);
       if (location.empty()) continue;
-      if (SamePathNoCase(location, menuDir + "\\" + product)) location = group;
-      if (SamePathNoCase(location, desktop) && !options[0]) continue;
-      if (SamePathNoCase(location, group) && !options[1]) continue;
-      if (SamePathNoCase(location, quickLaunch) && !options[2]) continue;
+      if (SamePath(location, menuDir + "\\" + product)) location = group;
+      if (SamePath(location, desktop) && !options[0]) continue;
+      if (SamePath(location, group) && !options[1]) continue;
+      if (SamePath(location, quickLaunch) && !options[2]) continue;
       ShortcutOptions shortcut;
       shortcut.link = location + "\\" + name;
       shortcut.target = targetPath;
@@ -376,17 +407,6 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
     const std::string n = std::to_string(i);
     for (const char* key : {"标题", "可视", "选中", "程序"}) put(key + n, d.Get("卸载选项_列表", key + n));
   }
-  // The Uninstall key.
-  UninstallKeyValues key;
-  key.displayIcon = path + "\\" + mainExe;
-  key.displayName = product + " " + version;
-  key.displayVersion = version;
-  key.uninstallString = path + "\\uninst.exe";
-  key.installLocation = path;
-  key.publisher = company;
-  if (!WriteUninstallKey(product, key)) Log("注册表写入失败: " + std::string(kUninstallKeyPrefix) + product);
-
-  TraceMark("uninstall key");
   // uninst.dat: the bare engine, through the UPX tool on a private copy.
   std::string engine = package_ ? ReadSpan(*package_, 0, bareEngineSize_).value_or("") : "";
   if (engine.empty()) {
@@ -423,21 +443,26 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
     dat += part == &config_.pluginLibraries && !part->empty() ? Compress(*part) : *part;
     dat += separator;
   }
-  std::string files;
   const std::string uninstExe = path + "\\uninst.exe", uninstDat = path + "\\uninst.dat";
-  const bool exeExisted = FileExists(W(uninstExe)), datExisted = FileExists(W(uninstDat));
-  if (!exeExisted) installedFiles_.push_back(uninstExe);
-  if (!datExisted) installedFiles_.push_back(uninstDat);
+  const bool datExisted = FileExists(W(uninstDat));
+  // Written by this install whatever stood there before: always on the list.
+  installedFiles_.push_back(uninstExe);
+  installedFiles_.push_back(uninstDat);
   // Installing the product again into the same folder: the files found in place are the earlier
   // install's, and its uninstaller's list says which; without them the new one would remove
-  // nothing.
+  // nothing. That uninst.dat may be anybody's: only its plain paths inside the folder that are
+  // files there now are taken.
   if (datExisted) {
-    std::set<std::string> listed;
-    for (const std::string& f : installedFiles_) listed.insert(Lower(f));
-    for (const std::string& file : PreviouslyInstalledFiles(ReadWholeFile(W(uninstDat)).value_or(""), path, product))
-      if (listed.insert(Lower(file)).second) installedFiles_.push_back(file);
+    const auto earlier = PreviouslyInstalledFiles(ReadWholeFile(W(uninstDat)).value_or(""), path, product, WindowsDisk());
+    installedFiles_.insert(installedFiles_.end(), earlier.begin(), earlier.end());
   }
-  for (const std::string& f : installedFiles_) files += f + "\r\n";
+  std::string files;
+  std::vector<std::string> listed;
+  for (const std::string& f : installedFiles_) {
+    if (std::any_of(listed.begin(), listed.end(), [&](const std::string& l) { return SamePath(l, f); })) continue;
+    listed.push_back(f);
+    files += f + "\r\n";
+  }
   std::string iniBlock = Gbk(ini);
   const auto record = [](std::string& data, const std::string& name, const std::string& value) {
     if (RecordWritable(name, value)) WriteRecord(data, name, value);
@@ -457,8 +482,21 @@ bool SetupEngine::WriteUninstaller(const std::string& path, const PageChoices& c
   bool ok = WriteFileReplacing(W(uninstDat), engine);
   const std::string launcher = ResourceBytes(resources_.module, L"UNINST_DAT", MAKEINTRESOURCEW(100));
   ok &= !launcher.empty() && WriteFileReplacing(W(uninstExe), launcher);
-  if (!ok) Log("创建卸载程序失败: " + path);
-  return ok;
+  if (!ok) {
+    Log("创建卸载程序失败: " + path);
+    return false;
+  }
+  // The Uninstall key last: it names uninst.exe, which must exist by now.
+  UninstallKeyValues key;
+  key.displayIcon = path + "\\" + mainExe;
+  key.displayName = product + " " + version;
+  key.displayVersion = version;
+  key.uninstallString = uninstExe;
+  key.installLocation = path;
+  key.publisher = company;
+  if (!WriteUninstallKey(product, key)) Log("注册表写入失败: " + std::string(kUninstallKeyPrefix) + product);
+  TraceMark("uninstall key");
+  return true;
 }
 
 }  // namespace installer

@@ -18,9 +18,9 @@
  *                               not empty, GBK, none of \ / : * ? " < > |, not . or ..)
  *      8888 1, routine       -> registers the yy_selection_callback
  *      8888 2, routine       -> registers the yy_check_callback
- *    Anything else yields 0. Before the wizard has built its pages (while plug-ins' entry
- *    functions run) only 1003, 1004, 1008 and 8888 answer; the rest yield 0 until then (the
- *    first qolu_msg 1001 comes after set-up).
+ *    Anything else yields 0. Plug-ins' entry functions are called once the wizard's window,
+ *    pages and page table exist, so every request answers from there on (the first qolu_msg
+ *    1001 comes after set-up).
  *
  * 2. The spare title label. The wizard keeps a spare page header outside its visible area; its
  *    title label (class "Static", text YY_SPARE_LABEL_TEXT; it lies in the spare page frame, a child

@@ -7,6 +7,7 @@
 #include "installer/config_codec.h"
 #include "installer/extractor_win.h"
 #include "installer/install_actions_win.h"
+#include "installer/install_journal_win.h"
 #include "installer/plugins_win.h"
 #include "installer/variables_win.h"
 #include "installer/taskbar_win.h"
@@ -120,14 +121,17 @@ SetupEngine::StartResult SetupEngine::StartUp(const std::wstring& ownPath, const
     Message("安装包的配置无效：软件名称不可用作文件名。", "运行失败");
     return StartResult::kFailed;
   }
-  // Plug-ins of the installer phase are called once the wizard is being set up: the engine does
-  // it here, so background installs get them too.
+  TraceMark("startup done");
+  return StartResult::kInstaller;
+}
+
+void SetupEngine::CallPlugins() {
+  if (pluginsCalled_) return;
+  pluginsCalled_ = true;
   // The settings stay raw in the configuration: the uninstaller substitutes its own values.
   plugins_->CallAll(ParsePluginParts(SubstitutePluginSettings(config_.pluginSettings, config_.variables),
                                      config_.pluginLibraries),
                     false);
-  TraceMark("startup done");
-  return StartResult::kInstaller;
 }
 
 bool SetupEngine::ReadConfiguration(const ByteSource& package) {

@@ -18,6 +18,7 @@ namespace installer {
 class PluginHost;
 class Extractor;
 class TaskbarProgress;
+class InstallJournal;
 
 // The configuration after start-up, texts in UTF-8 and variables substituted.
 struct SetupConfig {
@@ -71,6 +72,9 @@ class SetupEngine {
   // This run's private folder (ends with a backslash).
   std::wstring workFolder() const { return private_ ? private_->path() : std::wstring(); }
 
+  // Calls the installer phase's plug-ins, once: the wizard does it when its window and page table
+  // exist (so a plug-in's entry function can reach them); the install does it at the latest.
+  void CallPlugins();
   // Install steps 1-11.
   InstallOutcome Install(const PageChoices& choices);
   // Files this install created (full paths), in order.
@@ -111,8 +115,9 @@ class SetupEngine {
   uint64_t bareEngineSize_ = 0;
   SetupConfig config_;
   CommandLineChoice choice_;
-  bool background_ = false, direct_ = false;
+  bool background_ = false, direct_ = false, pluginsCalled_ = false;
   std::vector<std::string> installedFiles_;
+  std::unique_ptr<InstallJournal> journal_;  // while an install runs
 };
 
 // The embedded resources as bytes (empty when missing).

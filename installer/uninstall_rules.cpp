@@ -2,20 +2,15 @@
 
 #include <cstdlib>
 
+#include "installer/path_rules.h"
+
 namespace installer {
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-bool HasDotParts(std::string_view path) {
+// Registry paths are not resolved like file paths, but a "." or ".." part or a doubled backslash
+// in one is never ours: the install writes neither.
+bool RegistryDotParts(std::string_view path) {
   for (const std::string& part : SplitList(path, "\\"))
     if (part == "." || part == "..") return true;
   return path.find("\\\\") != std::string_view::npos;
@@ -49,19 +44,10 @@ bool SafeProductName(std::string_view name) {
   return true;
 }
 
-bool IsInside(std::string_view path, std::string_view folder) {
-  if (folder.empty() || path.size() <= folder.size() + 1 || HasDotParts(path)) return false;
-  return SameNoCase(path.substr(0, folder.size()), folder) && path[folder.size()] == '\\';
-}
-
 std::string CheckUninstallFolder(std::string_view folder, const std::vector<std::string>& protectedFolders) {
   if (const std::string reason = CheckInstallPath(folder); !reason.empty()) return reason;
   if (folder != NormalizeInstallPath(folder)) return "路径不规范";
-  for (std::string p : protectedFolders) {
-    p = NormalizeInstallPath(p);
-    if (p.empty()) continue;
-    if (SameNoCase(folder, p) || IsInside(p, folder)) return "系统文件夹不能卸载: " + p;
-  }
+  if (const std::string hit = ProtectedFolderIn(folder, protectedFolders); !hit.empty()) return "系统文件夹不能卸载: " + hit;
   return {};
 }
 
@@ -70,7 +56,7 @@ bool IsKept(std::string_view path, std::string_view installFolder, const std::ve
     const std::string rel = NormalizeInstallPath(item);
     if (rel.empty()) continue;
     const std::string full = std::string(installFolder) + "\\" + rel;
-    if (SameNoCase(path, full) || IsInside(path, full)) return true;
+    if (SamePath(path, full) || PathInside(path, full)) return true;
   }
   return false;
 }
@@ -79,8 +65,9 @@ std::vector<std::string> FilesToRemove(std::string_view recordedList, std::strin
                                        const std::vector<std::string>& kept) {
   std::vector<std::string> out;
   for (const std::string& raw : SplitList(recordedList, "\n")) {
-    const std::string path = Trimmed(raw);
-    if (path.empty() || !IsInside(path, installFolder) || IsKept(path, installFolder, kept)) continue;
+    // Windows reads '/' as a separator: the rule sees the path as the delete would.
+    const std::string path = WithBackslashes(Trimmed(raw));
+    if (path.empty() || !PathInside(path, installFolder) || IsKept(path, installFolder, kept)) continue;
     out.push_back(path);
   }
   return out;
@@ -118,7 +105,7 @@ std::optional<RegistryRemoval> ParseRegistryRemoval(std::string_view rawLine) {
   RegistryRemoval r;
   std::string rest;
   r.root = RegistryRoot(line, &rest);
-  if (r.root == 0 || HasDotParts(rest)) return std::nullopt;
+  if (r.root == 0 || RegistryDotParts(rest)) return std::nullopt;
   r.wholeKey = !rest.empty() && rest.back() == '\\';
   if (r.wholeKey) {
     rest.pop_back();

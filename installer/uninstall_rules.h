@@ -28,12 +28,9 @@ bool SafeProductName(std::string_view name);
 // shell's folders: Windows, Program Files, the profile, the desktop...).
 std::string CheckUninstallFolder(std::string_view folder, const std::vector<std::string>& protectedFolders);
 
-// Whether path lies strictly inside folder (ASCII letters compared without case; no "." or ".."
-// parts, no doubled backslashes).
-bool IsInside(std::string_view path, std::string_view folder);
-
-// The recorded files (one full path per line) that may go: inside the install folder and not
-// equal to or inside a kept item (names relative to the install folder).
+// The recorded files (one full path per line) that may go: plain paths (path_rules.h, '/' read as
+// a backslash) strictly inside the install folder and not equal to or inside a kept item (names
+// relative to the install folder).
 std::vector<std::string> FilesToRemove(std::string_view recordedList, std::string_view installFolder,
                                        const std::vector<std::string>& kept);
 // Whether a folder is a kept item or lies inside one.

@@ -8,6 +8,8 @@
 #include "base/text.h"
 #include "installer/common_controls_win.h"
 #include "installer/config_codec.h"
+#include "installer/disk_win.h"
+#include "installer/path_rules.h"
 #include "installer/install_actions_win.h"
 #include "installer/picture_win.h"
 #include "installer/plugin_parts.h"
@@ -37,55 +39,11 @@ UninstallWorker* requestWorker = nullptr;
 // The client holds this mutex while it runs.
 constexpr wchar_t kClientMutex[] = L"dazedovad";
 
-std::string ShellFolder(int csidl) {
-  wchar_t buf[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf))) return {};
-  return U(buf);
-}
-
-// Folders an install folder must never be, nor contain.
-std::vector<std::string> ProtectedFolders() {
-  std::vector<std::string> out;
-  for (int csidl : {CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
-                    CSIDL_PROFILE, CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL,
-                    CSIDL_COMMON_DOCUMENTS, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_PROGRAMS,
-                    CSIDL_COMMON_PROGRAMS, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_STARTUP, CSIDL_FONTS,
-                    CSIDL_MYPICTURES, CSIDL_MYMUSIC, CSIDL_MYVIDEO})
-    out.push_back(ShellFolder(csidl));
-  out.push_back(U(TempFolder()));
-  return out;
-}
-
 // A regular file (not a folder, not a reparse point).
 bool IsRegularFile(const std::wstring& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
-
-// The disk as the removal rules see it.
-class WindowsDisk : public DiskView {
- public:
-  std::optional<DiskEntry> Stat(const std::string& path) const override {
-    const DWORD a = GetFileAttributesW(W(path).c_str());
-    if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return DiskEntry{path.substr(path.find_last_of('\\') + 1), (a & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                     (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
-  }
-  std::vector<DiskEntry> List(const std::string& folder) const override {
-    std::vector<DiskEntry> out;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(W(folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return out;
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      out.push_back({U(name), (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                     (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return out;
-  }
-};
 
 // The files of the work folder, in the order of the parts of the uninst_dat block.
 constexpr const wchar_t* kWorkFiles[] = {L"SHADLL_s.ini", L"SHADLL.db", L"var_data.ini", L"variable.ini"};
@@ -142,8 +100,12 @@ class UninstallWindow {
     if (!iconFile.empty())
       wc.hIcon = static_cast<HICON>(LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
     RegisterClassExW(&wc);
+    // Centred in the work area, as the wizard is.
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     hwnd_ = CreateWindowExW(0, wc.lpszClassName, W(caption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                            CW_USEDEFAULT, CW_USEDEFAULT, 507, 360, nullptr, nullptr, instance_, this);
+                            work.left + (work.right - work.left - 507) / 2, work.top + (work.bottom - work.top - 360) / 2,
+                            507, 360, nullptr, nullptr, instance_, this);
     if (!hwnd_) return false;
     font_ = CreateUiFont(-12);
     bold_ = CreateUiFont(-14, true);
@@ -161,11 +123,13 @@ class UninstallWindow {
     Add(L"EDIT", kFolderBox, 90, 108, width - 110, 22, WS_EX_CLIENTEDGE, ES_AUTOHSCROLL | ES_READONLY);
     Add(PROGRESS_CLASSW, kProgress, 20, 70, 456, 16, 0, 0, false);
     Add(L"STATIC", kStatus, 20, 92, 456, 18, 0, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, false);
-    Add(L"LISTBOX", kLogList, 20, 112, 456, 148, WS_EX_CLIENTEDGE, WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, false);
+    // Long lines (deep paths) scroll sideways instead of being cut at the edge.
+    Add(L"LISTBOX", kLogList, 20, 112, 456, 148, WS_EX_CLIENTEDGE, WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+        false);
     Add(L"STATIC", kCompany, 10, 266, 110, 16, 0, SS_LEFT | SS_NOPREFIX);
     Add(L"STATIC", 0, 122, 274, width - 132, 2, 0, SS_ETCHEDHORZ);  // the rule after the company
-    Add(L"BUTTON", kUninstallButton, 320, 300 - 10, 80, 24, 0, BS_DEFPUSHBUTTON | WS_TABSTOP);
-    Add(L"BUTTON", kCancelButton, 407, 300 - 10, 80, 24, 0, BS_PUSHBUTTON | WS_TABSTOP);
+    Add(L"BUTTON", kUninstallButton, 320, 300, 80, 22, 0, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    Add(L"BUTTON", kCancelButton, 407, 300, 80, 22, 0, BS_PUSHBUTTON | WS_TABSTOP);
     SetText(kFolderLabel, "卸载目录:");
     SetText(kUninstallButton, "卸载");
     SetText(kCancelButton, "取消");
@@ -200,8 +164,20 @@ class UninstallWindow {
   void AddLog(const std::string& line) {
     const std::wstring w = W(line);
     SetWindowTextW(Item(kStatus), w.c_str());
-    const LRESULT at = SendMessageW(Item(kLogList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
-    SendMessageW(Item(kLogList), LB_SETCURSEL, WPARAM(at), 0);
+    HWND list = Item(kLogList);
+    const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    SendMessageW(list, LB_SETCURSEL, WPARAM(at), 0);
+    if (HDC dc = GetDC(list)) {
+      HGDIOBJ old = SelectObject(dc, font_);
+      SIZE size{};
+      GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size);
+      SelectObject(dc, old);
+      ReleaseDC(list, dc);
+      if (size.cx + 8 > logWidth_) {
+        logWidth_ = size.cx + 8;
+        SendMessageW(list, LB_SETHORIZONTALEXTENT, WPARAM(logWidth_), 0);
+      }
+    }
   }
   void SetPicture(HBITMAP bitmap) {
     if (!bitmap) return;
@@ -269,6 +245,7 @@ class UninstallWindow {
   HBITMAP bitmap_ = nullptr;
   HWND picture_ = nullptr;
   std::vector<HWND> options_;
+  int logWidth_ = 0;  // the widest log line so far, in pixels
   bool closed_ = false;
   WindowKeys keys_;
 };
@@ -488,7 +465,7 @@ bool UninstallWorker::CheckSafety() {
   }
   const std::string recorded = NormalizeInstallPath(d.ini.Get("软件卸载配置", "卸载路径"));
   std::string reason = CheckUninstallFolder(args_.installFolder, ProtectedFolders());
-  if (reason.empty() && Lower(recorded) != Lower(args_.installFolder)) reason = "卸载目录与安装记录不符";
+  if (reason.empty() && !SamePath(recorded, args_.installFolder)) reason = "卸载目录与安装记录不符";
   if (!reason.empty()) {
     Refuse("不能卸载这个目录（" + reason + "）: " + args_.installFolder + "\n没有删除任何内容。");
     return false;
@@ -517,6 +494,18 @@ void UninstallWorker::Uninstall() {
     return;
   }
   refused_ = false;  // an earlier refusal (the client was running) no longer holds
+  // Step 1's program lines, run as the install runs component scripts: once the uninstall is sure
+  // to go ahead, so that a vetoed or refused one changes nothing.
+  const std::vector<bool> states = window_->OptionStates();
+  for (size_t i = 0; i < d.options.options.size() && d.privateFolder; ++i) {
+    const bool checked = i < states.size() ? states[i] : d.options.options[i].checked;
+    for (const std::string& line : d.options.options[i].lines) {
+      const ScriptEffect e = InterpretLine(line, checked);
+      if (e.kind == ScriptEffect::kRun)
+        RunConfiguredCommand(ReplaceAll(e.command, "%InstallPath%", args_.installFolder), false, true, *d.privateFolder,
+                             [] {});
+    }
+  }
   // Steps 3-4.
   Log("正在获取所需要的卸载信息中");
   window_->ShowProgressLayout();
@@ -560,18 +549,18 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   Data& d = *data_;
   const std::string& product = d.product;
   const std::string folder = args_.installFolder;
-  const auto removeLink = [&](const std::string& link) {
+  const auto removeLink = [&](const std::string& link, bool log = true) {
     if (Lower(link).size() < 4 || Lower(link).substr(link.size() - 4) != ".lnk") return;
     const std::wstring w = W(link);
     if (!IsRegularFile(w)) return;
-    Log("删除文件: " + link);
+    if (log) Log("删除文件: " + link);
     SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(w.c_str())) {
       ++failures_;
       Log("无法删除文件: " + link);
     }
   };
-  // The links this install made (b, d: desktop, quick launch and the listed ones); only .lnk files.
+  // The links this install recorded (d); only .lnk files.
   std::vector<std::string> links;
   const int lists = std::atoi(d.ini.Get("软件卸载配置", "快捷方式个数", "0").c_str());
   for (int i = 1; i <= lists && i <= 1000; ++i)
@@ -580,12 +569,20 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   // a. Unpin the main program (nothing happens where the system has no such verb).
   const std::string mainExe = d.ini.Get("软件卸载配置", "主程序名");
   if (!mainExe.empty()) PinToTaskbar(folder + "\\" + mainExe, false);
-  // c. The Uninstall key (values, then the key; it has no subkeys).
+  // b. The product's desktop and quick launch links, recorded or not (the client makes its own
+  // desktop link when it finds none).
+  const std::string quickLaunch = QuickLaunchFolder();
+  if (!quickLaunch.empty()) Log("删除文件: " + quickLaunch + "\\" + product + ".lnk");
+  if (const std::string desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY); !desktop.empty())
+    removeLink(desktop + "\\" + product + ".lnk");
+  // c. The Uninstall key (values, then the key; it has no subkeys), then the quick launch link.
   Log("删除注册项: " + std::string(kUninstallKeyPrefix) + product);
   if (!DeleteKeyWithoutSubkeys(HKEY_LOCAL_MACHINE, W(kUninstallKeyPrefix + product), 0)) {
     ++failures_;
     Log("无法删除注册项: " + std::string(kUninstallKeyPrefix) + product);
   }
+  if (!quickLaunch.empty()) removeLink(quickLaunch + "\\" + product + ".lnk", false);
+  // d. The links this install recorded.
   for (const std::string& link : links) removeLink(link);
   // e. Start menu folders, only when empty.
   const std::string programs = ShellFolder(CSIDL_PROGRAMS);
@@ -626,7 +623,7 @@ void UninstallWorker::RemoveEverything(const std::vector<std::string>& kept) {
   const std::string launcher = folder + "\\uninst.exe";
   std::vector<std::string> last;
   for (auto it = files.begin(); it != files.end();) {
-    if (Lower(*it) == Lower(launcher)) {
+    if (SamePath(*it, launcher)) {
       last.push_back(*it);
       it = files.erase(it);
     } else {

@@ -23,6 +23,13 @@ std::string Env(const wchar_t* name) {
 
 }  // namespace
 
+std::string QuickLaunchFolder() {
+  const std::string profile = Env(L"userprofile");
+  if (profile.empty()) return {};
+  return profile + (OsVersionTimesTen() >= 60 ? "\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch"
+                                              : "\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch");
+}
+
 Variables BuiltInVariables(const ProductNames& product) {
   std::string programFiles = Env(L"ProgramFiles");
   const std::string programFilesX86 = programFiles;
@@ -30,9 +37,7 @@ Variables BuiltInVariables(const ProductNames& product) {
   if (x86 != std::string::npos) programFiles.erase(x86, 6);
   std::string windows = KnownFolder(CSIDL_WINDOWS);
   std::string profile = Env(L"userprofile");
-  std::string quickLaunch = profile + (OsVersionTimesTen() >= 60
-                                           ? "\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch"
-                                           : "\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch");
+  const std::string quickLaunch = QuickLaunchFolder();
   std::string myDocuments;
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,

@@ -12,6 +12,8 @@ struct ProductNames {
   std::string name, version, company, mainProgram;
 };
 Variables BuiltInVariables(const ProductNames& product);
+// The quick launch folder (%QuickLaunch%); empty without a user profile.
+std::string QuickLaunchFolder();
 // The built-in variables followed by the package's own (variable.ini, GBK as carried).
 Variables PackageVariables(const ProductNames& product, const std::string& variableIniGbk);
 // The plug-in settings (GBK) with the variables substituted. A text that does not survive the

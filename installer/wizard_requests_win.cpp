@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "installer/disk_win.h"
+#include "installer/path_rules.h"
 #include "installer/plugin_request_rules.h"
 #include "installer/plugins_win.h"
 #include "installer/setup_engine_win.h"
@@ -46,7 +48,7 @@ RECT WindowRect(HWND hwnd) {
 }  // namespace
 
 WizardRequests::WizardRequests(WizardRequestHost& host)
-    : host_(host), window_(L"备用的传递消息I_", reinterpret_cast<uintptr_t>(&WizardRequests::Routine), GetModuleHandleW(nullptr)) {
+    : host_(host) {
   active = this;
   // Label requests carry addresses: a posted one may come from another process, so posted
   // ones are turned into nothing before any message loop of this thread dispatches them.
@@ -72,6 +74,8 @@ void WizardRequests::Attach(SetupEngine& engine, const std::array<bool, kPageCou
   engine_ = &engine;
   const SetupConfig& c = engine.config();
   HWND wizard = host_.hwnd();
+  window_ = std::make_unique<RequestWindow>(L"备用的传递消息I_", reinterpret_cast<uintptr_t>(&WizardRequests::Routine),
+                                            GetModuleHandleW(nullptr));
 
   // The spare page header, beyond the right edge of the window.
   WNDCLASSEXW wc{};
@@ -187,7 +191,7 @@ void WizardRequests::PlacementChanged() {
 
 intptr_t YY_CALL WizardRequests::Routine(intptr_t request, intptr_t value, intptr_t extra) {
   WizardRequests* self = active;
-  if (!self || !self->window_.OnOwnThread()) return 0;
+  if (!self || !self->window_ || !self->window_->OnOwnThread()) return 0;
   return self->Request(request, value, extra);
 }
 
@@ -230,7 +234,7 @@ LRESULT CALLBACK WizardRequests::LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
   auto* self = reinterpret_cast<WizardRequests*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (msg == YY_LABEL_MESSAGE) {
     // Sent from this thread only: another thread's (or process's) addresses are not ours to read.
-    if (InSendMessage() || !self->window_.OnOwnThread()) return 0;
+    if (InSendMessage() || !self->window_ || !self->window_->OnOwnThread()) return 0;
     return self->LabelRequest(intptr_t(wp), intptr_t(lp));
   }
   return CallWindowProcW(self->labelProc_, hwnd, msg, wp, lp);
@@ -257,7 +261,7 @@ intptr_t WizardRequests::SetPath(const char* gbk) {
   const auto text = ArgumentText(reinterpret_cast<intptr_t>(gbk));
   if (!text) return 0;
   const std::string path = NormalizeInstallPath(*text);
-  if (!CheckInstallPath(path).empty()) return 0;
+  if (!CheckInstallPath(path).empty() || !ProtectedFolderIn(path, ProtectedFolders()).empty()) return 0;
   SetWindowTextW(GetDlgItem(host_.hwnd(), kPathBox), W(path).c_str());
   PathText();
   return 1;

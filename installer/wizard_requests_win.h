@@ -64,7 +64,7 @@ class WizardRequests {
   // The standard pages' visible flags as plug-ins may have changed them.
   void ReadVisible(std::array<bool, kPageCount>& visible) const;
   HWND spareLabel() const { return spareLabel_; }
-  HWND routineWindow() const { return window_.hwnd(); }
+  HWND routineWindow() const { return window_ ? window_->hwnd() : nullptr; }
 
   // Events from the wizard.
   void Selected(HTREEITEM item);
@@ -89,7 +89,7 @@ class WizardRequests {
   const yy_text_list* KeepList(const std::vector<std::string>& utf8Items);
 
   WizardRequestHost& host_;
-  RequestWindow window_;
+  std::unique_ptr<RequestWindow> window_;  // from Attach on: an uninstall worker has none
   SetupEngine* engine_ = nullptr;
   HHOOK hook_ = nullptr;
   HWND spareFrame_ = nullptr, spareLabel_ = nullptr;

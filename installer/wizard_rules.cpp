@@ -12,6 +12,11 @@ int NeighbourPage(const std::array<bool, kPageCount>& visible, int current, int 
   return -1;
 }
 
+std::string WizardCaption(std::string_view titleText, std::string_view name, std::string_view version) {
+  const std::string title = titleText.empty() ? std::string("傻子软件版本-安装向导") : std::string(titleText);
+  return ReplaceAll(title, "傻子软件版本", std::string(name) + std::string(version));
+}
+
 std::string SizeText(uint64_t n) {
   const size_t digits = std::to_string(n).size();
   const char* unit = digits >= 13 ? "TB" : digits >= 10 ? "GB" : digits >= 7 ? "MB" : digits >= 4 ? "KB" : "B";

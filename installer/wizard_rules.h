@@ -17,6 +17,10 @@ enum WizardPage { kWelcomePage, kLicencePage, kComponentsPage, kFolderPage, kIns
 // The next (direction 1) or previous (-1) visible page, or -1 when there is none.
 int NeighbourPage(const std::array<bool, kPageCount>& visible, int current, int direction);
 
+// The wizard's caption: the 窗口标题 text (the template "傻子软件版本-安装向导" when it is empty)
+// with "傻子软件版本" replaced by name + version. The install's messages carry it too.
+std::string WizardCaption(std::string_view titleText, std::string_view name, std::string_view version);
+
 // "12.5MB"-style size text by the number of decimal digits (two decimals at most).
 std::string SizeText(uint64_t bytes);
 

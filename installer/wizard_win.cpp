@@ -96,6 +96,8 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     visible_ = {true, !c.Licence().empty(), c.data.Get("界面_可视", "选择组件可视") == kTrue,
                 c.data.Get("界面_可视", "浏览目录可视") == kTrue, true, true};
     requests_->Attach(engine, visible_);
+    // Set-up step 3: the window, its pages and the page table exist now.
+    engine.CallPlugins();
     const int show = requests_->showAtSetUp() ? SW_SHOW : SW_HIDE;
     if (engine.direct()) {
       ShowWindow(hwnd_, show);
@@ -121,8 +123,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
     wc.lpszClassName = L"YYSetupWizard";
     RegisterClassExW(&wc);
-    std::string caption = Text("窗口标题", "傻子软件版本-安装向导");
-    caption = ReplaceAll(caption, "傻子软件版本", name_ + version_);
+    const std::string caption = WizardCaption(Text("窗口标题", ""), name_, version_);
     RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, wc.lpszClassName, W(caption).c_str(),
@@ -272,9 +273,9 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     }
 
     // Shared: the buttons.
-    Add(-1, L"BUTTON", kBackButton, 232, 301, 80, 24, BS_PUSHBUTTON | WS_TABSTOP, "上一步(&P)");
-    Add(-1, L"BUTTON", kNextButton, 320, 301, 80, 24, BS_DEFPUSHBUTTON | WS_TABSTOP, "下一步(&N)");
-    Add(-1, L"BUTTON", kCancelWizardButton, 407, 301, 80, 24, BS_PUSHBUTTON | WS_TABSTOP, "取消(&C)");
+    Add(-1, L"BUTTON", kBackButton, 232, 301, 80, 22, BS_PUSHBUTTON | WS_TABSTOP, "上一步(&P)");
+    Add(-1, L"BUTTON", kNextButton, 320, 301, 80, 22, BS_DEFPUSHBUTTON | WS_TABSTOP, "下一步(&N)");
+    Add(-1, L"BUTTON", kCancelWizardButton, 407, 301, 80, 22, BS_PUSHBUTTON | WS_TABSTOP, "取消(&C)");
   }
 
   // The install picture takes the detail list's place while the list is hidden: below the
@@ -408,6 +409,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     for (const auto& [p, w] : controls_) ShowWindow(w, p == target ? SW_SHOW : SW_HIDE);
     if (target == kFolderPage && spaceHidden_)
       for (int id : {kRequiredSpace, kFreeSpace}) ShowWindow(Item(id), SW_HIDE);
+    if (target == kLicencePage && AgreementNotRequired()) ShowWindow(Item(kAgreeBox), SW_HIDE);
     if (target == kInstallingPage) {
       const bool list = listMode_ != 1 && listMode_ != 2;
       ShowWindow(Item(kDetailList), list ? SW_SHOW : SW_HIDE);
@@ -422,6 +424,10 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
     requests_->PageChanged(target);
     UpdateWindow(hwnd_);
   }
+  // 同意条款k: no agreement asked for, the box hidden and next never greyed by it.
+  bool AgreementNotRequired() const { return engine_->config().Setting("同意条款k") == kTrue; }
+  bool Agreed() const { return AgreementNotRequired() || SendMessageW(Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
   void Go(int target) {
     if (page_ == kFinishPage) {
       FinishAction();
@@ -434,9 +440,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
       case kWelcomePage: ShowWindow(Item(kBackButton), SW_HIDE); break;
       case kLicencePage: {
         defaultButton_ = 0;
-        SetButton(kNextButton, "我接受(&I)", true,
-                  engine_->config().Setting("同意条款k") == kTrue ||
-                      SendMessageW(Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED);
+        SetButton(kNextButton, "我接受(&I)", true, Agreed());
         break;
       }
       case kFolderPage: SetButton(kNextButton, "安装(&I)", true, true); break;
@@ -585,7 +589,7 @@ class Wizard : public WizardWindow, public BasicUi, public WizardRequestHost {
           case IDCANCEL: self->CloseRequested(); return 0;  // Esc
           case kBrowseButton: self->Browse(); return 0;
           case kAgreeBox:
-            EnableWindow(self->Item(kNextButton), SendMessageW(self->Item(kAgreeBox), BM_GETCHECK, 0, 0) == BST_CHECKED);
+            EnableWindow(self->Item(kNextButton), self->Agreed());
             return 0;
           case kDetailsButton:
             ShowWindow(self->Item(kDetailsButton), SW_HIDE);

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Inspects a built Windows file: its PE format, that it imports only Windows' own DLLs (and the
-# project's), and, with --exports, that a DLL exports exactly the given names.
-#   check-pe.sh --objdump OBJDUMP --format pe32|pe32+ [--exports a,b] FILE
+# project's), with --exports, that a DLL exports exactly the given names, and with --manifest,
+# that a program embeds an application manifest with that execution level, Windows 7 to 11 as
+# supported systems and (--comctl6) common controls 6.
+#   check-pe.sh --objdump OBJDUMP --format pe32|pe32+ [--exports a,b]
+#               [--objcopy OBJCOPY --manifest asInvoker|requireAdministrator [--comctl6]] FILE
 set -euo pipefail
 
-objdump=objdump format="" exports="" file=""
+objdump=objdump objcopy=objcopy format="" exports="" manifest="" comctl6=0 file=""
 while (($#)); do
   case "$1" in
     --objdump) objdump=$2; shift 2 ;;
     --format) format=$2; shift 2 ;;
     --exports) exports=$2; shift 2 ;;
+    --objcopy) objcopy=$2; shift 2 ;;
+    --manifest) manifest=$2; shift 2 ;;
+    --comctl6) comctl6=1; shift ;;
     *) file=$1; shift ;;
   esac
 done
@@ -38,4 +44,20 @@ if [ -n "$exports" ]; then
   expected=$(tr ',' '\n' <<<"$exports" | sort)
   [ "$actual" = "$expected" ] || fail "exports $(echo $actual) instead of $(echo $expected)"
 fi
-echo "check-pe: $(basename "$file"): $format ok"
+if [ -n "$manifest" ]; then
+  # The manifest is stored as plain text in the resource section: read that section only.
+  rsrc=$(mktemp)
+  trap 'rm -f "$rsrc"' EXIT
+  "$objcopy" -O binary --only-section=.rsrc "$file" "$rsrc" 2>/dev/null || fail "no resource section"
+  text=$(tr -d '\000' <"$rsrc" | sed -n '/<assembly/,/<\/assembly>/p')
+  [ -n "$text" ] || fail "no application manifest"
+  grep -q "requestedExecutionLevel level=\"$manifest\"" <<<"$text" || fail "manifest does not ask for $manifest"
+  for os in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 \
+            1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+    grep -q "supportedOS Id=\"{$os}\"" <<<"$text" || fail "manifest lacks supportedOS {$os}"
+  done
+  has_comctl=0
+  grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$text" && has_comctl=1
+  [ "$has_comctl" = "$comctl6" ] || fail "manifest: common controls 6 expected $comctl6, found $has_comctl"
+fi
+echo "check-pe: $(basename "$file"): $format ok${manifest:+, manifest $manifest}"

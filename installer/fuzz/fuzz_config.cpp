@@ -1,9 +1,10 @@
 // The configuration parsers on hostile text: INI, switches, component scripts, exceptions,
-// registry table, plug-in parts, variables.
+// registry table, plug-in parts, variables, the path rule.
 #include <cstdint>
 #include <string>
 
 #include "installer/config.h"
+#include "installer/path_rules.h"
 #include "installer/plugin_parts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,5 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   installer::ParsePluginParts(text.substr(0, half), text.substr(half));
   installer::Substitute(text, installer::ReadUserVariables(ini));
   installer::CheckInstallPath(installer::NormalizeInstallPath(text));
+  // A path and a folder out of the same bytes: inside-ness must agree with sameness of prefixes.
+  const std::string path = installer::WithBackslashes(text.substr(0, half)), folder = text.substr(half);
+  if (installer::PathInside(path, folder) && installer::SamePath(path, folder)) __builtin_trap();
+  installer::RegistryDword(text);
   return 0;
 }

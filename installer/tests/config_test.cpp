@@ -127,6 +127,16 @@ TEST(InstallPath, ValidationTable) {
   }
 }
 
+TEST(RegistryTable, DwordDataIsDecimal) {
+  const struct {
+    const char* data;
+    uint32_t value;
+  } cases[] = {{"1", 1},   {"010", 10},  {"0x10", 0},          {"08", 8},          {" 42 ", 42},
+               {"-1", 0xFFFFFFFFu}, {"+7", 7}, {"4294967295", 0xFFFFFFFFu}, {"4294967296", 0}, {"", 0},
+               {"abc", 0}, {"12abc", 12}};
+  for (const auto& c : cases) EXPECT_EQ(RegistryDword(c.data), c.value) << c.data;
+}
+
 TEST(ExtractCommand, ExactTextsAndOurExtractorReadsThem) {
   // The contract table: the command line the engine writes, and what the extractor takes from it.
   const struct {

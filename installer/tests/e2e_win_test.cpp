@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "base/text.h"
 #include "installer/package_format.h"
@@ -19,6 +20,7 @@
 #include "installer/setup_engine_win.h"
 #include "installer/tests/e2e_util_win.h"
 #include "installer/win_util_win.h"
+#include "installer/wizard_pages.h"
 
 namespace installer {
 namespace {
@@ -86,6 +88,29 @@ class InstallerE2E : public ::testing::Test {
   static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
   EngineResources resources{GetModuleHandleW(nullptr)};
 };
+
+// Whether this process has a top-level window whose title begins with prefix.
+BOOL CALLBACK FindTitlePrefix(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<std::pair<std::wstring, bool>*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  wchar_t title[64] = {};
+  GetWindowTextW(hwnd, title, 64);
+  if (process == GetCurrentProcessId() && std::wstring(title).rfind(search->first, 0) == 0) search->second = true;
+  return TRUE;
+}
+bool HasWindowTitled(const std::wstring& prefix) {
+  std::pair<std::wstring, bool> search{prefix, false};
+  EnumWindows(&FindTitlePrefix, reinterpret_cast<LPARAM>(&search));
+  return search.second;
+}
+
+TEST(WizardRequestWindow, MadeWhenTheWizardIsSetUpNotBefore) {
+  // The engine makes the wizard object before it knows whether it installs or uninstalls: an
+  // uninstall worker must not carry the installer's request window.
+  auto pages = CreateWizardPages();
+  EXPECT_FALSE(HasWindowTitled(L"备用的传递消息I_"));
+}
 
 TEST_F(InstallerE2E, SilentInstallPutsEverythingInPlace) {
   const std::wstring path = L"C:\\安装 测试";
@@ -239,6 +264,44 @@ TEST_F(InstallerE2E, UninstallerThatCannotBeWrittenFailsTheInstall) {
   CleanUp(path);
 }
 
+TEST_F(InstallerE2E, AFailedInstallLeavesNoUninstallKey) {
+  // A file where a folder of the path belongs: neither the payload nor the uninstaller can be
+  // written, and no Uninstall key may name an uninst.exe that is not there.
+  const std::wstring blocker = L"C:\\yy-blocker";
+  CleanUp(L"C:\\yy-blocker\\app");
+  DeleteFileW(blocker.c_str());
+  ASSERT_TRUE(WriteFileReplacing(blocker, "a file"));
+  const auto rc = RunSetup(DataDir() + L"\\pkg-plain.exe", L"-hp -hideend -path=C:\\yy-blocker\\app", 120000);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 1u);
+  EXPECT_EQ(U(RegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString")), "<missing>");
+  DeleteFileW(blocker.c_str());
+  CleanUp(L"C:\\yy-blocker\\app");
+}
+
+TEST_F(InstallerE2E, SystemFoldersAreRefusedAsTheUninstallerRefusesThem) {
+  // The uninstaller would refuse to clear these: the product could never be removed again.
+  std::wstring temp = TempFolder();
+  temp.pop_back();
+  for (const std::wstring& folder : {Folder(CSIDL_DESKTOPDIRECTORY), temp, Folder(CSIDL_PROFILE)}) {
+    ASSERT_FALSE(folder.empty());
+    RecordingUi ui;
+    SetupEngine engine(ui, resources);
+    ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plain.exe", L""), SetupEngine::StartResult::kInstaller);
+    PageChoices choices;
+    choices.installPath = U(folder);
+    EXPECT_EQ(engine.Install(choices), InstallOutcome::kStayOnPage) << U(folder);
+    ASSERT_EQ(ui.messages.size(), 1u) << U(folder);
+    EXPECT_NE(ui.messages[0].find("系统文件夹"), std::string::npos) << ui.messages[0];
+    EXPECT_FALSE(FileExists(folder + L"\\uninst.exe")) << U(folder);
+  }
+  // From the command line too: a failure exit code and nothing written.
+  const auto rc = RunSetup(DataDir() + L"\\pkg-plain.exe", L"-hp -hideend \"-path=" + Folder(CSIDL_DESKTOPDIRECTORY) + L"\"", 30000);
+  ASSERT_TRUE(rc);
+  EXPECT_NE(*rc, 0u);
+  EXPECT_FALSE(FileExists(Folder(CSIDL_DESKTOPDIRECTORY) + L"\\uninst.exe"));
+}
+
 TEST_F(InstallerE2E, AFailedInstallCanBeRetriedInAnotherFolder) {
   // The wizard goes back to the folder page after a failure: the next folder must still get the
   // payload (a locked uninstaller place fails the first try after extraction).
@@ -360,6 +423,9 @@ TEST_F(InstallerE2E, PluginGetsItsParametersAndNotificationsAndCanVeto) {
     SetupEngine engine(ui, resources);
     ASSERT_EQ(engine.StartUp(DataDir() + L"\\pkg-plugin.exe", L"-hp -path=\"" + path + L"\""),
               SetupEngine::StartResult::kInstaller);
+    EXPECT_EQ(engine.plugins().loadedCount(), 0u);  // called at set-up (the wizard's, or the install's)
+    engine.CallPlugins();
+    engine.CallPlugins();  // once only
     EXPECT_EQ(engine.plugins().loadedCount(), 1u);
     EXPECT_TRUE(engine.plugins().Vetoes(kMsgNextOrBack, {2, 1}));
     EXPECT_TRUE(engine.plugins().Vetoes(kMsgCancelAsked, {1}));
@@ -369,7 +435,7 @@ TEST_F(InstallerE2E, PluginGetsItsParametersAndNotificationsAndCanVeto) {
   }
   const std::string text = ReadWholeFile(log).value_or("");
   EXPECT_EQ(yy::GbkToUtf8Lossy(text),
-            "entry 42 中文参数 鹬鹬-商家版 http://www.yuyu.example/help\nmsg 1002 2 1\nmsg 1003 1 0\nmsg 1003 0 0\nmsg 1001 3 0\nmsg 1005 0 0\n");
+            "entry 42 中文参数 鹬鹬-商家版 http://www.yuyu.example/help\nwizard none\nmsg 1002 2 1\nmsg 1003 1 0\nmsg 1003 0 0\nmsg 1001 3 0\nmsg 1005 0 0\n");
   DeleteFileW(log.c_str());
   CleanUp(path);
 }

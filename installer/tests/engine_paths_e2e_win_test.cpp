@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -59,6 +60,12 @@ TEST(EnginePaths, ProgramsRegistryScriptAndExceptionGroups) {
   const std::wstring key = L"Software\\鹬鹬\\脚本项";
   EXPECT_EQ(U(RegString(HKEY_CURRENT_USER, key, L"Folder")), U(path + L"\\bin"));
   EXPECT_EQ(U(RegString(HKEY_CURRENT_USER, key, L"Product")), "鹬鹬-商家版");
+  // REG_DWORD data is decimal: a leading zero is no octal, "0x" no hexadecimal.
+  for (const auto& [name, expected] : {std::pair{L"LeadingZero", 10u}, std::pair{L"HexLooking", 0u}}) {
+    DWORD value = 12345, size = sizeof value;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, expected) << U(name);
+  }
   // The exception group: its items in its folder, and not in the main extraction.
   const std::wstring payload = DataDir() + L"\\payload-actions";
   EXPECT_EQ(ReadWholeFile(path + L"\\外部组\\skinsaler\\layout1.xml"), ReadWholeFile(payload + L"\\skinsaler\\layout1.xml"));

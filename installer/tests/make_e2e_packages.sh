@@ -98,6 +98,20 @@ cat >> "$pa/data.ini" <<INI
 INI
 cat >> "$pa/registry.ini" <<'INI'
 
+[dword-leading-zero]
+path=HKEY_CURRENT_USER\Software\鹬鹬\脚本项
+type=REG_DWORD
+name=LeadingZero
+data=010
+off=
+
+[dword-hex-looking]
+path=HKEY_CURRENT_USER\Software\鹬鹬\脚本项
+type=REG_DWORD
+name=HexLooking
+data=0x10
+off=
+
 [script]
 path=HKEY_CURRENT_USER\Software\鹬鹬\脚本项
 type=file

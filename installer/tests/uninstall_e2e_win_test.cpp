@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -334,6 +336,140 @@ TEST_F(UninstallE2E, InstallingAgainKeepsTheFilesOnTheUninstallList) {
   CleanUp();
 }
 
+// The installed uninstaller's file list with lines that Windows would resolve to a file outside
+// the folder ('/' read as a separator, ".." resolved) or to a stream or device.
+std::string ListWithEscapes(const std::string& victimGbk) {
+  const std::string folder = yy::Utf8ToGbkLossy(U(kPath));
+  return folder + "\\bin/../../" + victimGbk + "\r\n" + folder + "/bin/..\\..\\" + victimGbk + "\r\n" + folder +
+         "\\bin\\..\\..\\" + victimGbk + "\r\n" + folder + "\\.\\..\\" + victimGbk + "\r\n" + folder +
+         "\\bin\\...\\..\\" + victimGbk + "\r\n";
+}
+
+TEST_F(UninstallE2E, RecordedPathsLeavingTheFolderDeleteNothingOutside) {
+  Install();
+  const std::wstring victim = L"C:\\yy-victim.txt";
+  ASSERT_TRUE(WriteFileReplacing(victim, "not the product's"));
+  const std::string data = EditedUninstallData([](std::string& ini) {
+    WriteRecord(ini, G("卸载路径"), ListWithEscapes("yy-victim.txt") + FindRecord(ini, G("卸载路径")).value_or(""));
+  });
+  ASSERT_FALSE(data.empty());
+  ASSERT_TRUE(WriteFileReplacing(kPath + L"\\uninst.dat", data));
+  const auto rc = RunLauncher(L"-hp -hideend");
+  ASSERT_TRUE(rc);
+  EXPECT_TRUE(FileExists(victim));
+  // The product's own files went as usual.
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\pis", L"\\pis\\聊天图片.jpg"}));
+  DeleteFileW(victim.c_str());
+  CleanUp();
+}
+
+// Anybody can make an uninst.dat of this product for a folder from the public package and leave
+// it where the user installs later: the clean install's uninstaller must not take its list over.
+TEST_F(UninstallE2E, PlantedUninstallerListReachesNothingOutsideTheFolder) {
+  Install();
+  const std::string planted = EditedUninstallData([](std::string& ini) {
+    WriteRecord(ini, G("卸载路径"), ListWithEscapes("yy-victim.txt"));
+  });
+  ASSERT_FALSE(planted.empty());
+  CleanUp();
+  ASSERT_TRUE(CreateDirectoryW(kPath.c_str(), nullptr));
+  ASSERT_TRUE(WriteFileReplacing(kPath + L"\\uninst.dat", planted));
+  const std::wstring victim = L"C:\\yy-victim.txt";
+  ASSERT_TRUE(WriteFileReplacing(victim, "not the product's"));
+  const std::wstring pkg = Package();
+  const auto installed = RunProcess(pkg, L"\"" + pkg + L"\" -hp -hideend -path=\"" + kPath + L"\"", false, true, 180000, nullptr);
+  ASSERT_TRUE(installed);
+  ASSERT_EQ(*installed, 0u);
+  const auto rc = RunLauncher(L"-hp -hideend");
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0u);
+  EXPECT_TRUE(FileExists(victim));
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\pis", L"\\pis\\聊天图片.jpg"}));
+  DeleteFileW(victim.c_str());
+  CleanUp();
+}
+
+// An install stopped half-way (the fault hook ends the process as a kill would, after 30 files),
+// then a complete install, then the uninstall: nothing of the product stays but what the option
+// box keeps.
+TEST_F(UninstallE2E, InterruptedInstallThenInstallThenUninstallLeavesNothing) {
+  CleanUp();
+  const std::wstring pkg = Package();
+  SetEnvironmentVariableW(L"YY_SETUP_FAULT_STOP_AFTER_FILES", L"30");
+  const auto killed = RunProcess(pkg, L"\"" + pkg + L"\" -hp -hideend -path=\"" + kPath + L"\"", false, true, 180000, nullptr);
+  SetEnvironmentVariableW(L"YY_SETUP_FAULT_STOP_AFTER_FILES", nullptr);
+  ASSERT_TRUE(killed);
+  ASSERT_EQ(*killed, 99u);
+  ASSERT_FALSE(FileExists(kPath + L"\\uninst.dat"));
+  ASSERT_GE(Tree(kPath).size(), 30u);
+  const auto again = RunProcess(pkg, L"\"" + pkg + L"\" -hp -hideend -path=\"" + kPath + L"\"", false, true, 180000, nullptr);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(*again, 0u);
+  EXPECT_FALSE(FileExists(kPath + L"\\uninst.lst"));  // the finished install took the journal over
+  const auto rc = RunLauncher(L"-hp -hideend");
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0u);
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\pis", L"\\pis\\聊天图片.jpg"}));
+  CleanUp();
+}
+
+// The option boxes' scripts run with each box's state: program lines too, not only removedump.
+TEST_F(UninstallE2E, OptionScriptsRunTheirProgramLines) {
+  Install();
+  const std::wstring ran = L"C:\\yy-r6.txt", wrong = L"C:\\yy-r6-unchecked.txt";
+  DeleteFileW(ran.c_str());
+  DeleteFileW(wrong.c_str());
+  const std::string data = EditedUninstallData([](std::string& ini) {
+    Replace(ini, G("程序1=[真]removedump(pis,pic)"),
+            G("程序1=[真]removedump(pis,pic)&&[真]cmd /c echo ran>C:\\yy-r6.txt&&[假]cmd /c echo wrong>C:\\yy-r6-unchecked.txt"));
+  });
+  ASSERT_FALSE(data.empty());
+  const auto rc = RunWorker(data, kPath);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0u);
+  EXPECT_TRUE(FileExists(ran));
+  EXPECT_FALSE(FileExists(wrong));
+  EXPECT_EQ(Tree(kPath), (std::set<std::wstring>{L"\\pis", L"\\pis\\聊天图片.jpg"}));  // removedump still kept them
+  DeleteFileW(ran.c_str());
+  CleanUp();
+}
+
+// The product's desktop and quick launch links go even when the install did not record them
+// (the client makes its desktop link itself), logged, and before the Uninstall key.
+TEST_F(UninstallE2E, UnrecordedDesktopAndQuickLaunchLinksGoFirst) {
+  Install();
+  wchar_t profile[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"userprofile", profile, MAX_PATH);
+  const std::wstring quickLaunch =
+      std::wstring(profile) + L"\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\鹬鹬-商家版.lnk";
+  ASSERT_TRUE(CreateFolderLevels(FolderOf(quickLaunch)));
+  ASSERT_TRUE(WriteFileReplacing(quickLaunch, ReadWholeFile(DesktopLink()).value_or("")));
+  const std::string data = EditedUninstallData([](std::string& ini) {
+    const size_t at = ini.find(G("快捷方式个数="));
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, ini.find("\r\n", at) - at, G("快捷方式个数=0"));
+  });
+  ASSERT_TRUE(WriteFileReplacing(kPath + L"\\uninst.dat", data));
+  WorkerArguments args;
+  args.installFolder = U(kPath);
+  std::vector<std::string> log;
+  {
+    UninstallWorker worker(GetModuleHandleW(nullptr), kPath + L"\\uninst.dat", args);
+    ASSERT_TRUE(worker.Start());
+    worker.Uninstall();
+    log = worker.log();
+  }
+  EXPECT_FALSE(FileExists(DesktopLink()));
+  EXPECT_FALSE(FileExists(quickLaunch));
+  const auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+  const auto quickLine = at("删除文件: " + U(quickLaunch)), desktopLine = at("删除文件: " + U(DesktopLink())),
+             keyLine = at("删除注册项: SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\鹬鹬-商家版");
+  ASSERT_LT(keyLine, ptrdiff_t(log.size()));
+  EXPECT_LT(quickLine, desktopLine);
+  EXPECT_LT(desktopLine, keyLine);
+  CleanUp();
+}
+
 // The worker writes its blocks as uninst.ini and uninst.dat beside itself: only into the folder it
 // runs from, and never over a file already there.
 TEST_F(UninstallE2E, WorkerFolderGetsTheBlocksAsFiles) {
@@ -511,6 +647,49 @@ TEST_F(UninstallE2E, WindowBeforeAndAfter) {
   EXPECT_FALSE(FileExists(kPath + L"\\pis\\聊天图片.jpg"));
   EXPECT_TRUE(FileExists(kPath + L"\\skinsaler\\layout1.xml"));
   EXPECT_FALSE(FileExists(kPath + L"\\bin\\鹬鹬-商家版.exe"));
+  CleanUp();
+}
+
+// The window centred in the work area as the wizard is, its buttons where the layout puts them,
+// and long log lines reachable by scrolling sideways.
+TEST_F(UninstallE2E, WindowPlacementAndLongLogLines) {
+  Install();
+  WorkerArguments args;
+  args.installFolder = U(kPath);
+  UninstallWorker worker(GetModuleHandleW(nullptr), kPath + L"\\uninst.dat", args);
+  ASSERT_TRUE(worker.Start()) << (worker.log().empty() ? "" : worker.log().back());
+  HWND w = worker.window();
+  RECT work{}, window{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(w, &window);
+  EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 2);
+  EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 2);
+  for (const auto& [id, x] : {std::pair{int(kUninstallButton), 320}, std::pair{int(kCancelButton), 407}}) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(w, id), &r);
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, x);
+    EXPECT_EQ(r.top, 300);
+    EXPECT_EQ(r.right - r.left, 80);
+    EXPECT_EQ(r.bottom - r.top, 22);
+  }
+  worker.Uninstall();
+  HWND list = GetDlgItem(w, kLogList);
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+  // The widest line fits in the scrollable width.
+  int widest = 0;
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+  for (const std::string& line : worker.log()) {
+    const std::wstring text = W(line);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    widest = std::max(widest, int(size.cx));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  EXPECT_GT(widest, 456);  // the quick launch link's line is wider than the list
+  EXPECT_GE(int(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0)), widest);
   CleanUp();
 }
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "installer/tests/fake_disk.h"
+
 namespace installer {
 namespace {
 
@@ -46,6 +48,38 @@ TEST(UninstallRules, OnlyRecordedFilesInsideTheFolderAndNotKept) {
             (std::vector<std::string>{"C:\\App\\bin\\a.exe", "c:\\app\\Skin\\s.xml", "C:\\App\\pisces.txt"}));
   EXPECT_TRUE(IsKept("C:\\App\\pis\\deep\\x", "C:\\App", {"pis"}));
   EXPECT_FALSE(IsKept("C:\\App\\pi", "C:\\App", {"pis"}));
+}
+
+TEST(UninstallRules, RecordedPathsWindowsWouldResolveElsewhereAreDropped) {
+  // Windows reads '/' as a backslash and resolves ".." before it deletes: none of these may reach
+  // outside the folder, whatever separator or spelling hides the step up.
+  const std::string list =
+      "C:\\yyapp\\bin/../../victim.txt\r\n"
+      "C:\\yyapp/bin/..\\..\\victim.txt\r\n"
+      "C:\\yyapp\\bin\\..\\..\\victim.txt\r\n"
+      "C:\\yyapp\\./../victim.txt\r\n"
+      "C:\\yyapp\\bin\\a.dll::$DATA\r\n"
+      "C:\\yyapp\\bin\\a.dll:stream\r\n"
+      "C:\\yyapp\\NUL\r\n"
+      "C:\\yyapp\\con.txt\r\n"
+      "C:\\yyapp\\bin\\...\\victim.txt\r\n"
+      "C:\\yyapp\\bin.\\a.dll\r\n"
+      "C:\\yyapp/bin/a.dll\r\n";
+  EXPECT_EQ(FilesToRemove(list, "C:\\yyapp", {}), (std::vector<std::string>{"C:\\yyapp\\bin\\a.dll"}));
+}
+
+TEST(UninstallRules, FolderLettersComparedAsWindowsComparesPaths) {
+  // Case is ignored as Windows ignores it (UTF-16, ordinal): Cyrillic, Greek and full-width
+  // letters of GBK too, not only ASCII.
+  EXPECT_EQ(FilesToRemove("C:\\ПАПКА\\a.txt\r\nC:\\ＡＰＰ\\b.txt\r\nC:\\ΑΒΓ\\c.txt\r\n", "C:\\папка", {}),
+            (std::vector<std::string>{"C:\\ПАПКА\\a.txt"}));
+  EXPECT_EQ(FilesToRemove("C:\\ＡＰＰ\\b.txt\r\n", "C:\\ａｐｐ", {}), (std::vector<std::string>{"C:\\ＡＰＰ\\b.txt"}));
+  // Two different characters whose GBK trail bytes differ by 0x20 only (癆 B0 41, 癮 B0 61;
+  // 丄 81 41, 乤 81 61): a sibling folder, not the folder.
+  EXPECT_TRUE(FilesToRemove("C:\\癆\\x.txt\r\nC:\\丄\\y.txt\r\n", "C:\\癮", {}).empty());
+  EXPECT_TRUE(FilesToRemove("C:\\丄\\y.txt\r\n", "C:\\乤", {}).empty());
+  EXPECT_EQ(CheckUninstallFolder("C:\\用户\\ПАПКА", {"C:\\用户\\папка"}).empty(), false);
+  EXPECT_EQ(CheckUninstallFolder("C:\\癮\\app", {"C:\\癆"}), "");
 }
 
 TEST(UninstallRules, RegistryLines) {
@@ -97,27 +131,6 @@ TEST(UninstallRules, OptionBoxesAndKeptItems) {
   EXPECT_FALSE(ParseUninstallOptions(IniText("[卸载选项]\r\ny=20,x\r\n")).placed);
 }
 
-// A file system in memory: full paths of folders and files; folders may be reparse points.
-class FakeDisk : public DiskView {
- public:
-  explicit FakeDisk(std::map<std::string, DiskEntry> entries) : entries_(std::move(entries)) {}
-  std::optional<DiskEntry> Stat(const std::string& path) const override {
-    const auto it = entries_.find(path);
-    if (it == entries_.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<DiskEntry> List(const std::string& folder) const override {
-    std::vector<DiskEntry> out;
-    for (const auto& [path, entry] : entries_)
-      if (path.size() > folder.size() + 1 && path.rfind(folder + "\\", 0) == 0 &&
-          path.find('\\', folder.size() + 1) == std::string::npos)
-        out.push_back(entry);
-    return out;
-  }
-
- private:
-  std::map<std::string, DiskEntry> entries_;
-};
 
 FakeDisk LinkedInstall() {
   const auto folder = [](const char* name, bool reparse = false) { return DiskEntry{name, true, reparse}; };

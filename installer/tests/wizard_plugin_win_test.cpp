@@ -68,9 +68,11 @@ TEST_F(WizardPlugin, EveryRequestWithItsEffect) {
   HWND w = wizard->hwnd();
   ASSERT_TRUE(IsWindowVisible(w));
 
-  // At start-up, before the pages exist.
+  // Entry functions run once the window, its pages and the page table exist: every request
+  // answers there already (the install path text here).
   EXPECT_EQ(Value("entry found"), "1");
-  EXPECT_EQ(Value("early path"), "0");
+  EXPECT_NE(Value("early path"), "0");
+  EXPECT_NE(Value("early path"), "");
 
   // The routine, on the first page.
   std::istringstream found(Value("wizard"));

@@ -125,5 +125,11 @@ TEST(WizardRules, BrowsedInstallPath) {
   for (const auto& c : cases) EXPECT_EQ(BrowsedInstallPath(c.chosen, c.append, c.suffix), c.want) << c.chosen;
 }
 
+TEST(WizardRules, CaptionFromTheTitleTextOrTheTemplate) {
+  EXPECT_EQ(WizardCaption("鹬鹬-商家版 1.0.0 安装向导", "鹬鹬-商家版", "1.0.0"), "鹬鹬-商家版 1.0.0 安装向导");
+  EXPECT_EQ(WizardCaption("", "鹬鹬-商家版", "1.0.0"), "鹬鹬-商家版1.0.0-安装向导");
+  EXPECT_EQ(WizardCaption("傻子软件版本 安装", "A", "2"), "A2 安装");
+}
+
 }  // namespace
 }  // namespace installer

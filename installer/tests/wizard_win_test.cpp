@@ -87,6 +87,18 @@ std::wstring TreePlaceCopy(const std::wstring& name, const std::string& unzip) {
   return to + L"\\setup.exe";
 }
 
+// A copy of the test-mode configuration with one data.ini line replaced. Returns the setup path.
+std::wstring SettingCopy(const std::wstring& name, const char* from, const char* to) {
+  const std::wstring folder = CopyTestConfig(name);
+  if (folder.empty()) return {};
+  std::string data = ReadWholeFile(folder + L"\\data.ini").value_or("");
+  const size_t at = data.find(G(from));
+  if (at == std::string::npos) return {};
+  data.replace(at, G(from).size(), G(to));
+  WriteFileReplacing(folder + L"\\data.ini", data);
+  return folder + L"\\setup.exe";
+}
+
 // The dark pixels of the check box drawn left of a tree item's text, as the screen shows it.
 int CheckBoxInk(HWND tree, HTREEITEM item) {
   RECT r{};
@@ -212,6 +224,36 @@ class Wizard : public WizardFixture {
     ASSERT_EQ(wizard->page(), kFolderPage);
   }
 };
+
+TEST_F(Wizard, AgreementNotRequiredHidesTheBoxAndNeverGreysNext) {
+  const std::wstring setup = SettingCopy(L"yy-wizard-agreed", "同意条款k=假", "同意条款k=真");
+  ASSERT_FALSE(setup.empty());
+  StartWizard(setup, L"test");
+  ClickAndPump(kNextButton);
+  ASSERT_EQ(wizard->page(), kLicencePage);
+  EXPECT_FALSE(IsWindowVisible(Item(kAgreeBox)));
+  EXPECT_TRUE(IsWindowEnabled(Item(kNextButton)));
+  // Whatever reaches the box (a plug-in or a message), next stays enabled.
+  for (int i = 0; i < 2; ++i) {
+    SendMessageW(Item(kAgreeBox), BM_SETCHECK, i == 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(wizard->hwnd(), WM_COMMAND, MAKEWPARAM(kAgreeBox, BN_CLICKED), reinterpret_cast<LPARAM>(Item(kAgreeBox)));
+    EXPECT_TRUE(IsWindowEnabled(Item(kNextButton))) << i;
+  }
+  ClickAndPump(kNextButton);
+  EXPECT_EQ(wizard->page(), kComponentsPage);
+}
+
+TEST_F(Wizard, PluginEntryFunctionsReachTheBuiltWizard) {
+  // Plug-ins are called once the window, its pages and the page table exist: from its entry
+  // function the test plug-in asks the request routine for the next button.
+  const std::wstring log = L"C:\\yy-plugin-log.txt";
+  DeleteFileW(log.c_str());
+  StartWizard(DataDir() + L"\\pkg-plugin.exe", L"");
+  const std::string text = ReadWholeFile(log).value_or("");
+  const std::string expected = "wizard next=" + std::to_string(reinterpret_cast<intptr_t>(Item(kNextButton))) + "\n";
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  DeleteFileW(log.c_str());
+}
 
 TEST_F(Wizard, PageByPageWithTheLicenceGateAndCancelQuestion) {
   StartWizard(DataDir() + L"\\testmode\\setup.exe", L"test");
