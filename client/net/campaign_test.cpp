@@ -1,6 +1,8 @@
-// Fault campaign: 1,000 faults injected at random while messages are enqueued. Every message
-// is delivered (acknowledged by the server) at most once and in order; one that is not was lost
-// with its connection twice (a frame is sent again once after a reconnect, then dropped).
+// Fault campaign: 1,000 faults injected at random while queries and requests that must not be
+// repeated are enqueued. Every message is delivered (acknowledged by the server) at most once
+// and in order; a query that is not was lost with its connection twice (sent again once after a
+// reconnect, then dropped); a request that must not be repeated reaches the server at most once,
+// whatever the faults.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,6 +41,7 @@ TEST(FaultCampaign, ThousandFaultsEveryMessageOnceInOrder) {
   std::mt19937 random(20240618);
   constexpr int kFaultCount = 1000;
   int next = 0;
+  std::vector<bool> isOnce;  // by message number: a request that must not be repeated
   std::map<std::string, int> used;
   for (int i = 0; i < kFaultCount; ++i) {
     const std::string fault = kFaults[random() % std::size(kFaults)];
@@ -51,9 +54,17 @@ TEST(FaultCampaign, ThousandFaultsEveryMessageOnceInOrder) {
     }
     const int burst = 1 + static_cast<int>(random() % 3);
     for (int k = 0; k < burst; ++k) {
-      auto m = std::make_unique<protocol::QueryChatRcdSnd>();
-      m->taskId = next++;
-      client.channel.Enqueue(std::move(m));
+      const bool once = random() % 2 == 0;
+      isOnce.push_back(once);
+      if (once) {
+        auto m = std::make_unique<protocol::AddTaskCommentSnd>();  // a remark: said once
+        m->taskId = next++;
+        client.channel.Enqueue(std::move(m));
+      } else {
+        auto m = std::make_unique<protocol::QueryChatRcdSnd>();
+        m->taskId = next++;
+        client.channel.Enqueue(std::move(m));
+      }
     }
     // Each fault is used by the next frame the server reads.
     ASSERT_TRUE(WaitFor([&] {
@@ -66,27 +77,39 @@ TEST(FaultCampaign, ThousandFaultsEveryMessageOnceInOrder) {
   ASSERT_TRUE(WaitFor([&] { return client.channel.QueuedCount() == 0; }, 30s));
 
   std::vector<int> delivered;
-  std::map<int, int> unacknowledgedSends;
+  std::map<int, int> unacknowledgedSends, sends;
   for (const auto& r : simulator->ReceivedFrames()) {
-    if (r.className != "QueryChatRcdSnd") continue;
+    if (r.className != "QueryChatRcdSnd" && r.className != "AddTaskCommentSnd") continue;
     const size_t at = r.fields.find("\"taskId\":");
     const int id = std::stoi(r.fields.substr(at + 9));
+    ASSERT_EQ(r.className == "AddTaskCommentSnd", isOnce.at(static_cast<size_t>(id)));
+    ++sends[id];
     if (r.acked) delivered.push_back(id);
     else ++unacknowledgedSends[id];
   }
+  for (int i = 0; i < next; ++i) {
+    if (isOnce[i]) ASSERT_LE(sends[i], 1) << "request " << i << " reached the server twice";
+  }
   size_t at = 0;
-  int dropped = 0;
+  int droppedQueries = 0, lostOnce = 0;
   for (int i = 0; i < next; ++i) {
     if (at < delivered.size() && delivered[at] == i) {
       ++at;
       continue;
     }
-    ++dropped;
-    ASSERT_EQ(unacknowledgedSends[i], 2) << "message " << i << " missing without two tries";
+    if (isOnce[i]) {
+      ++lostOnce;
+      ASSERT_EQ(unacknowledgedSends[i], 1) << "request " << i << " missing without being sent";
+    } else {
+      ++droppedQueries;
+      ASSERT_EQ(unacknowledgedSends[i], 2) << "message " << i << " missing without two tries";
+    }
   }
   ASSERT_EQ(at, delivered.size()) << "delivered twice or out of order near position " << at;
-  EXPECT_LT(dropped, next / 20);
-  std::printf("  %d messages, %d dropped after two lost tries\n", next, dropped);
+  EXPECT_LT(droppedQueries, next / 20);
+  EXPECT_LE(static_cast<size_t>(lostOnce), client.recorder.Count(kNotifyConnectionLost));
+  std::printf("  %d messages, %d queries dropped after two lost tries, %d requests lost once\n", next,
+              droppedQueries, lostOnce);
   EXPECT_GT(client.recorder.Count(kNotifyConnectionLost), 300u);
   EXPECT_GT(client.recorder.boxes().size(), 50u);  // the undecodable frames were reported
   for (const auto& [fault, count] : used) std::printf("  %-9s %d\n", fault.c_str(), count);

@@ -136,6 +136,68 @@ TEST(MainChannelTest, AFrameTheServerClosesOnIsSentAtMostTwice) {
   ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(7) == 1; }));  // QueryTaskSetRcv
 }
 
+// A request that pays, creates or says something and whose connection died before it was
+// acknowledged is never sent again, whether the server acted on it (its acknowledgement was
+// slow and the connection dropped meanwhile) or never saw it; a query is (see above). The
+// session goes on: what was queued behind it is delivered.
+TEST(MainChannelTest, ARequestThatMustNotRepeatIsNeverSentTwice) {
+  const struct {
+    const char* name;
+    std::vector<std::string> before;  // simulator commands before the request goes out
+    bool dropWhileAwaited;            // drop the connection once the server has the frame
+  } cases[] = {
+      {"slow acknowledgement, then the connection drops", {"ack delay 1500"}, true},
+      {"lost before the server saw it", {"drop-on " + std::to_string(protocol::ChongzhiWithMoneySnd::kType)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto simulator = testing::StartSimulator();
+    TestClient client(testing::ChannelTo(*simulator), Quick(), true);
+    client.session.SetSavedLogin(DemoLogin());
+    ASSERT_TRUE(client.channel.Start());
+    client.channel.Enqueue(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+    ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(1) == 1; }));
+    for (const std::string& command : c.before) simulator->Command(command);
+    auto recharge = std::make_unique<protocol::ChongzhiWithMoneySnd>();
+    recharge->amount = 50;
+    client.channel.Enqueue(std::move(recharge));
+    client.channel.Enqueue(Numbered(1));
+    ASSERT_TRUE(WaitFor([&] { return FramesOf(*simulator, "ChongzhiWithMoneySnd").size() == 1; }));
+    if (c.dropWhileAwaited) simulator->Command("drop");
+    ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(kNotifyConnectionLost) == 1; }));
+    simulator->Command("ack normal");
+    simulator->Command("drop-on 0");
+    ASSERT_TRUE(WaitFor([&] {
+      const auto frames = FramesOf(*simulator, "QueryChatRcdSnd");
+      return !frames.empty() && frames.back().acked;
+    }, 10s)) << "the session never went on";
+    std::this_thread::sleep_for(100ms);  // time for any further (wrong) attempt
+    EXPECT_EQ(FramesOf(*simulator, "ChongzhiWithMoneySnd").size(), 1u);
+    EXPECT_EQ(FramesOf(*simulator, "QueryChatRcdSnd").size(), 1u);
+    EXPECT_EQ(client.channel.QueuedCount(), 0u);
+  }
+}
+
+// A query in flight when the connection dies is answered after the reconnect.
+TEST(MainChannelTest, AQueryLostInFlightIsSentAgainAndAnswered) {
+  auto simulator = testing::StartSimulator();
+  TestClient client(testing::ChannelTo(*simulator), Quick(), true);
+  client.session.SetSavedLogin(DemoLogin());
+  ASSERT_TRUE(client.channel.Start());
+  client.channel.Enqueue(std::make_unique<protocol::LoginSnd>(DemoLogin()));
+  ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(1) == 1; }));
+  simulator->Command("ack withhold");
+  client.channel.Enqueue(std::make_unique<protocol::QueryTaskSetSnd>());
+  ASSERT_TRUE(WaitFor([&] { return FramesOf(*simulator, "QueryTaskSetSnd").size() == 1; }));
+  simulator->Command("ack normal");
+  simulator->Command("drop");
+  // withheld acknowledgement, answered anyway; then the answer to the repeat
+  ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(7) == 2; }, 10s));  // QueryTaskSetRcv
+  const auto frames = FramesOf(*simulator, "QueryTaskSetSnd");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_TRUE(frames.back().acked);
+}
+
 // Losses in a row while the re-login is still queued leave one login, not one per loss.
 TEST(MainChannelTest, ReLoginsReplaceEachOther) {
   auto simulator = testing::StartSimulator();

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "client/protocol/catalogue.h"
 #include "client/protocol/frame.h"
 
 #ifndef YY_SERVER_ADDRESSES
@@ -88,7 +89,8 @@ std::optional<MainChannel::Pending> MainChannel::MakePending(
   auto frame = std::make_shared<std::vector<uint8_t>>();
   if (protocol::BuildFrame(message, frame.get()) != protocol::FrameError::kNone)
     return std::nullopt;
-  return Pending{message.msgType, std::move(frame)};
+  return Pending{message.msgType, std::move(frame),
+                 protocol::RepeatOf(message) == protocol::Repeat::kSafe};
 }
 
 bool MainChannel::Enqueue(std::unique_ptr<protocol::NetMsgBase> message) {
@@ -179,9 +181,10 @@ void MainChannel::ConnectionLost(const std::shared_ptr<TcpConnection>& connectio
       current_.reset();
       running_ = false;
       user_id_ = 0;
-      // Never acknowledged: it goes out first on the next connection, once. A frame lost
-      // twice is dropped (a server that closes on it would otherwise be sent it for ever).
-      if (in_flight_ && !in_flight_->resent) {
+      // Never acknowledged: a query goes out first on the next connection, once. A frame lost
+      // twice is dropped (a server that closes on it would otherwise be sent it for ever), and
+      // so is any request that must not be repeated: the server may have acted on it already.
+      if (in_flight_ && in_flight_->mayRepeat && !in_flight_->resent) {
         in_flight_->resent = true;
         queue_.push_front(std::move(*in_flight_));
       }

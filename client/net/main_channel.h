@@ -3,9 +3,14 @@
 // One frame is in flight at a time: the next leaves only after the server acknowledged the last
 // with a type-100 frame (OnAcknowledged) or the acknowledgement time-out closed the connection.
 // Messages wait in a FIFO queue that survives reconnection. A frame that was in flight when the
-// connection died is sent again first on the next connection (it was never acknowledged), but
-// only once: a frame the server keeps refusing (closing the connection on it) is then dropped,
-// so that it cannot block the session for ever. The re-login of a reconnect goes before all.
+// connection died was never acknowledged, but the server may still have acted on it, and the
+// protocol has no message ids to tell a repeat from a new request. So only a request whose
+// repetition changes nothing (protocol::RepeatOf: a query) is sent again first on the next
+// connection, and only once: a frame the server keeps refusing (closing the connection on it) is
+// then dropped, so that it cannot block the session for ever. Any other request (a publish, a
+// payment, a chat line...) is dropped: sent at most once; its page learns after the reconnect
+// that its answer is not coming and re-queries the truth. The re-login of a reconnect goes
+// before all.
 //
 // Threads: each successful Start runs one send thread and one receive thread for that
 // connection. The send thread sleeps until there is something to send, an acknowledgement
@@ -87,7 +92,8 @@ class MainChannel {
   struct Pending {
     int32_t type;
     std::shared_ptr<const std::vector<uint8_t>> frame;
-    bool resent = false;  // already sent again after a lost connection
+    bool mayRepeat = false;  // protocol::Repeat::kSafe: may be sent again after a lost connection
+    bool resent = false;     // already sent again after a lost connection
   };
 
   static std::optional<Pending> MakePending(const protocol::NetMsgBase& message);

@@ -49,6 +49,27 @@ void ForEachMessageClass(F&& f) {
   detail::ForEachMessageClass(f, std::make_index_sequence<std::tuple_size_v<AllMessages>>{});
 }
 
+// What may happen to a request whose connection died before the server acknowledged it. The
+// protocol has no message ids, so the server cannot tell a repeat from a new request: only a
+// request whose repetition changes nothing may be sent again on the next connection.
+enum class Repeat {
+  kSafe,  // queries and the like: sent again after a lost connection
+  kOnce,  // creates, cancels, pays, withdraws, buys, adds, deletes, says or changes something:
+          // never sent twice; its sender learns that the outcome is unknown
+};
+
+struct RepeatRule {
+  int32_t type;
+  Repeat repeat;
+};
+
+// The one table that decides, one row per request class (a class the client sends).
+const RepeatRule* RepeatTable(size_t* count);
+
+// The rule for one message about to be sent. SetAddrSnd is one class for a query, an addition
+// and a removal: its query alone is safe to repeat. A code outside the table is kOnce.
+Repeat RepeatOf(const NetMsgBase& message);
+
 // A new, empty object of the class the client receives under `type` (replies, pushes, and the
 // two classes that travel both ways); null for codes the client does not receive (including
 // the acknowledgement, which has no class).

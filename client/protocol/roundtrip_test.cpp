@@ -1,6 +1,8 @@
 // Every class of the catalogue: encode, decode, compare; every prefix fails; surplus is ignored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -122,6 +124,56 @@ TEST(Catalogue, CodesAreUniquePerDirectionAndLookupsCoverThem) {
   EXPECT_EQ(CreateSent(2001), nullptr);
   EXPECT_STREQ(CreateReceived(1006)->ClassName(), "ChatMsgSnd");
   EXPECT_STREQ(CreateSent(1016)->ClassName(), "UpdateTaskStatusSnd");
+}
+
+TEST(Catalogue, EveryRequestClassIsInExactlyOneRepeatGroup) {
+  size_t count = 0;
+  const RepeatRule* table = RepeatTable(&count);
+  std::set<int32_t> requests;
+  ForEachMessageClass([&](auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    if (!(T::kFlow & kToServer)) return;
+    requests.insert(T::kType);
+    const auto rows = std::count_if(table, table + count,
+                                    [](const RepeatRule& r) { return r.type == T::kType; });
+    EXPECT_EQ(rows, 1) << T::kName;
+  });
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(requests.count(table[i].type), 1u) << "a row for a code the client never sends: " << table[i].type;
+  }
+}
+
+TEST(Catalogue, RequestsThatChangeSomethingAreNeverRepeated) {
+  const struct {
+    std::unique_ptr<NetMsgBase> message;
+    Repeat expected;
+  } cases[] = {
+      {std::make_unique<QueryTaskSetSnd>(), Repeat::kSafe},
+      {std::make_unique<HeartbeatSnd>(), Repeat::kSafe},
+      {std::make_unique<LoginSnd>(), Repeat::kSafe},
+      {std::make_unique<QueryTaskExpressSnd>(), Repeat::kSafe},
+      {std::make_unique<PublishTaskShaituSnd>(), Repeat::kOnce},
+      {std::make_unique<PublishTaskSnd>(), Repeat::kOnce},
+      {std::make_unique<ChongzhiWithMoneySnd>(), Repeat::kOnce},
+      {std::make_unique<TixianSnd>(), Repeat::kOnce},
+      {std::make_unique<BandTaskExpressSnd>(), Repeat::kOnce},
+      {std::make_unique<CancelPublishTaskSnd>(), Repeat::kOnce},
+      {std::make_unique<AskShouhuoSnd>(), Repeat::kOnce},
+      {std::make_unique<ChatMsgSnd>(), Repeat::kOnce},
+      {std::make_unique<AddBadUserSnd>(), Repeat::kOnce},
+      {std::make_unique<SetAddrSnd>(), Repeat::kSafe},  // operation 0: the address book query
+  };
+  for (const auto& c : cases) EXPECT_EQ(RepeatOf(*c.message), c.expected) << c.message->ClassName();
+
+  // add, delete, and a code the client never uses
+  for (int32_t operation : {1, 2, 7}) {
+    SetAddrSnd change;
+    change.operation = operation;
+    EXPECT_EQ(RepeatOf(change), Repeat::kOnce) << operation;
+  }
+  QueryTaskSetSnd unknown;
+  unknown.msgType = 4242;
+  EXPECT_EQ(RepeatOf(unknown), Repeat::kOnce);
 }
 
 TEST(Catalogue, PublishTaskShaituSndStartsWithPublishTaskSndFields) {

@@ -111,10 +111,32 @@ void CChatPages::OnRecord(const QueryChatRcdRcv& reply) {
   }
 }
 
+void CChatPages::OnConnectionLost() {
+  remarks_.ConnectionLost();
+  monitors_.ConnectionLost();
+}
+
+// A remark whose answer was lost with the connection was not sent again: the task's detail shows
+// whether it was saved. A lost screenshot request needs nothing: the window's online check
+// enables 买家截屏 again.
+void CChatPages::OnSessionData(const InitRcv&) {
+  monitors_.TakeLost();
+  for (const auto& [taskId, text] : remarks_.TakeLost()) {
+    CChatWnd* window = Window(taskId);
+    if (!window) continue;
+    auto query = std::make_unique<QueryTaskDetailSnd>();
+    query->userId = host().Services().UserId();
+    query->taskId = taskId;
+    host().Services().Enqueue(std::move(query));
+    DuiLib::UIMessageBox(window->GetHWND(), L"网络连接中断过，刚才的备注可能已经保存，也可能没有保存。正在刷新任务详情，请查看。",
+                         L"提示", MB_OK);
+  }
+}
+
 void CChatPages::OnRemarkAnswer(uint8_t result) {
-  if (remarks_.empty()) return;  // an answer nobody here asked for
-  const auto [taskId, text] = remarks_.front();
-  remarks_.pop_front();
+  std::pair<int32_t, std::string> remark;
+  if (!remarks_.Answered(&remark)) return;  // an answer nobody here asked for
+  const auto& [taskId, text] = remark;
   CChatWnd* window = Window(taskId);
   HWND owner = window ? window->GetHWND() : host().Window();
   if (result != 0) {
@@ -127,10 +149,7 @@ void CChatPages::OnRemarkAnswer(uint8_t result) {
 
 void CChatPages::OnMonitorAnswer(uint8_t result) {
   int32_t taskId = 0;
-  if (!monitors_.empty()) {
-    taskId = monitors_.front();
-    monitors_.pop_front();
-  }
+  monitors_.Answered(&taskId);
   if (static_cast<int8_t>(result) >= 0) return;
   CChatWnd* window = Window(taskId);
   DuiLib::UIMessageBox(window ? window->GetHWND() : host().Window(), L"对方不在线或者任务结束，截屏失败", L"提示", MB_OK);

@@ -3,13 +3,13 @@
 // (the remark's and the monitor request's) are matched with their requests in the order sent.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "client/ui/chat/chat_wnd_win.h"
+#include "client/ui/common/awaited_answers.h"
 #include "client/ui/frame/page_controller_win.h"
 
 namespace yy::client {
@@ -19,6 +19,8 @@ class CChatPages : public PageController {
   explicit CChatPages(PageHost& host) : PageController(host) {}
   ~CChatPages() override;
 
+  void OnSessionData(const protocol::InitRcv& reply) override;
+  void OnConnectionLost() override;
   std::vector<unsigned> Replies() const override;
   void OnReply(unsigned n, const protocol::NetMsgBase& message) override;
 
@@ -27,8 +29,8 @@ class CChatPages : public PageController {
   size_t windowCount() const { return windows_.size(); }
 
   // Called by the windows for the requests whose answers carry no task id.
-  void RemarkSent(int32_t taskId, const std::string& gbk) { remarks_.emplace_back(taskId, gbk); }
-  void MonitorAsked(int32_t taskId) { monitors_.push_back(taskId); }
+  void RemarkSent(int32_t taskId, const std::string& gbk) { remarks_.Sent({taskId, gbk}); }
+  void MonitorAsked(int32_t taskId) { monitors_.Sent(taskId); }
 
  private:
   void OpenDetail(const protocol::QueryTaskDetailRcv& detail);
@@ -38,8 +40,10 @@ class CChatPages : public PageController {
   void Forget(int32_t taskId);
 
   std::map<int32_t, std::unique_ptr<CChatWnd>> windows_;
-  std::deque<std::pair<int32_t, std::string>> remarks_;  // sent, not yet answered, oldest first
-  std::deque<int32_t> monitors_;
+  // Sent, not yet answered, oldest first; those lost with a connection are forgotten when the next
+  // session starts, so that later answers meet their own requests.
+  AwaitedAnswers<std::pair<int32_t, std::string>> remarks_;
+  AwaitedAnswers<int32_t> monitors_;
 };
 
 }  // namespace yy::client

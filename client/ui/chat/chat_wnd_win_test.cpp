@@ -3,6 +3,7 @@
 // task, closing and handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -416,6 +417,54 @@ TEST_F(ChatTest, RepliesOfItsTask) {
   ASSERT_EQ(fake.SentNames(), (std::vector<std::string>{"BuyAgainSnd", "AddBadUserSnd"}));
   EXPECT_EQ(fake.Last<AddBadUserSnd>()->workerId, testing::kWorkerChatId);
   EXPECT_EQ(fake.Last<AddBadUserSnd>()->phone, "13800138000");
+}
+
+// Remarks and screenshot requests whose answers were lost with the connection are forgotten when
+// the new session starts: later answers meet their own requests; the lost remark's task detail is
+// asked for again, and the merchant is told.
+TEST_F(ChatTest, AnswersLostWithTheConnectionLeaveNoStaleRequests) {
+  CChatWnd* first = Open(71, 1);
+  CChatWnd* second = Open(72, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Online(71, 1);
+  fake.sent.clear();
+  CUIAutomation::TypeText(pm(first), L"EdSalerComment", L"加急");
+  ASSERT_TRUE(CUIAutomation::Click(pm(first), L"BtnAddComment"));
+  ASSERT_TRUE(CUIAutomation::Click(pm(first), L"BtnMonitor"));
+  ASSERT_EQ(fake.SentNames(), (std::vector<std::string>{"AddTaskCommentSnd", "AskMonitorSnd"}));
+
+  SendMessageW(hwnd, WM_USER + 24, 0, 0);
+  auto login = std::make_unique<LoginRcv>();
+  login->userId = 10001;
+  login->accountName = "13800138000";
+  Deliver(hwnd, 1, std::move(login));
+  fake.sent.clear();
+  auto init = std::make_unique<InitRcv>();
+  init->accountName = "13800138000";
+  init->hasReferrer = true;
+  Deliver(hwnd, 15, std::move(init));
+  EXPECT_EQ(boxes.LastText(), L"网络连接中断过，刚才的备注可能已经保存，也可能没有保存。正在刷新任务详情，请查看。");
+  EXPECT_EQ(boxes.boxes.back().owner, first->GetHWND());
+  const auto sent = fake.SentNames();
+  ASSERT_EQ(std::count(sent.begin(), sent.end(), "QueryTaskDetailSnd"), 1);
+  EXPECT_EQ(fake.Last<QueryTaskDetailSnd>()->taskId, 71);
+
+  CUIAutomation::TypeText(pm(second), L"EdSalerComment", L"包邮");
+  ASSERT_TRUE(CUIAutomation::Click(pm(second), L"BtnAddComment"));
+  Deliver(hwnd, 50, std::make_unique<AddTaskCommentRcv>());
+  EXPECT_EQ(boxes.LastText(), L"修改成功");
+  EXPECT_EQ(boxes.boxes.back().owner, second->GetHWND());
+  EXPECT_EQ(GbkToWideLossy(second->detail().remark), L"包邮");
+  EXPECT_EQ(GbkToWideLossy(first->detail().remark), L"老客户");
+
+  Online(72, 1);
+  ASSERT_TRUE(CUIAutomation::Click(pm(second), L"BtnMonitor"));
+  auto refused = std::make_unique<AskMonitorRcv>();
+  refused->result = 0xFF;
+  Deliver(hwnd, 29, std::move(refused));
+  EXPECT_EQ(boxes.LastText(), L"对方不在线或者任务结束，截屏失败");
+  EXPECT_EQ(boxes.boxes.back().owner, second->GetHWND());
 }
 
 // The server's detail may lag behind an urge: once the merchant urged a task in this session, no

@@ -517,6 +517,7 @@ void CFrameWindowWnd::OnLogoutByOther() {
 
 void CFrameWindowWnd::OnConnectionLost() {
   SetNetStatus(L"重连中", 0xFFD46B08);
+  for (auto& page : pages_) page->OnConnectionLost();
   ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   services_.StartReconnect();
 }

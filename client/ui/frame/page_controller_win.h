@@ -96,7 +96,11 @@ class PageController {
   // Once, after the window's skin is built: presets, tool tips, combo items.
   virtual void OnCreate() {}
   // After every successful session start (InitRcv with result 0), once the account state holds it.
+  // After a reconnect, an answer awaited since before the loss that has not come by now never
+  // will (client/ui/common/awaited_answers.h).
   virtual void OnSessionData(const protocol::InitRcv& reply) {}
+  // The main connection died (a reconnect follows).
+  virtual void OnConnectionLost() {}
   // The first time the merchant opens `page` (one of this controller's) from the navigation.
   virtual void OnFirstVisit(int page) {}
   // `page` was just shown (by navigation or by SelectPage).

@@ -1,5 +1,7 @@
 // Pages 2 and 6-9 driven in-process: money history, statement window, recharge with its
 // confirmation window, withdrawal, record lists, balance labels.
+#include <algorithm>
+
 #include "client/ui/money/chongzhi_queren_wnd_win.h"
 #include "client/ui/money/duizhang_wnd_win.h"
 #include "client/ui/testing/money_test_fixture_win.h"
@@ -356,15 +358,26 @@ TEST_F(MoneyPagesTest, RechargeChecksConfirmationAndResult) {
   ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"QueryChongzhiRcdSnd"});
   EXPECT_EQ(fake.Last<QueryChongzhiRcdSnd>()->statusIndex, 3);
 
-  // A reconnect's new session releases a report whose answer was lost.
+  // A report whose answer was lost with the connection: it was not sent again; the new session
+  // tells the merchant that it may or may not have been taken and shows the records, and only
+  // then is 充值 usable again.
   boxes.answer = IDYES;
   ASSERT_TRUE(Click(L"Btn8Back"));
   testing::WhenWindowAppears(kChongzhiQuerenClass,
                              [](CSkinnedWnd& window) { DuiLib::CUIAutomation::Click(window.PaintManager(), L"BtnChongzhi"); });
   ASSERT_TRUE(Click(L"Btn6Chongzhi"));
   EXPECT_FALSE(Enabled(L"Btn6Chongzhi"));
-  LogIn();
+  Reconnect();
+  EXPECT_EQ(LastBox(), L"网络连接中断过，刚才的充值申请可能已经提交，也可能没有提交。正在刷新充值记录，"
+                       L"请先在记录中查看，再决定是否重新提交。|提示");
+  EXPECT_EQ(Page(), kPageRechargeRecords);
+  const auto sent = fake.SentNames();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "QueryChongzhiRcdSnd"), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "ChongzhiWithMoneySnd"), 0);
+  EXPECT_FALSE(Enabled(L"Btn6Chongzhi"));
+  Deliver(19, std::make_unique<QueryChongzhiRcdRcv>());
   EXPECT_TRUE(Enabled(L"Btn6Chongzhi"));
+  ASSERT_TRUE(Click(L"Btn8Back"));
   Screenshot(L"page06_recharge");
 }
 
@@ -428,6 +441,28 @@ TEST_F(MoneyPagesTest, WithdrawalChecksHintAndResult) {
   EXPECT_EQ(Page(), kPageWithdraw);
   EXPECT_EQ(Text(L"Lbl7Do"), L"今天已经提现过，再提要收费了哟！");
   Screenshot(L"page07_withdraw");
+
+  // A request whose answer was lost with the connection is not sent again: the new session tells
+  // the merchant and shows the records; 提现 is usable again once they are shown.
+  ASSERT_TRUE(Type(L"Ed7Money", L"10"));
+  ASSERT_TRUE(Click(L"Btn7Tixian"));
+  EXPECT_FALSE(Enabled(L"Btn7Tixian"));
+  Reconnect([](InitRcv& init) {
+    init.realNameFlag = true;
+    init.bankName = G(L"招商银行");
+    init.bankAccount = "6225880112345678";
+    init.balance = 10.3;
+  });
+  EXPECT_EQ(LastBox(), L"网络连接中断过，刚才的提现申请可能已经提交，也可能没有提交。正在刷新提现记录，"
+                       L"请先在记录中查看，再决定是否重新提现。|提示");
+  EXPECT_EQ(Page(), kPageWithdrawRecords);
+  const auto sent = fake.SentNames();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "QueryTixianRcdSnd"), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "TixianSnd"), 0);
+  EXPECT_FALSE(Enabled(L"Btn7Tixian"));
+  Deliver(20, std::make_unique<QueryTixianRcdRcv>());
+  EXPECT_TRUE(Enabled(L"Btn7Tixian"));
+  ASSERT_TRUE(Click(L"Btn9Back"));
   ASSERT_TRUE(Click(L"Btn7Back"));
   EXPECT_EQ(Page(), kPageMoney);
 

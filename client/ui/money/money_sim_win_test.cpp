@@ -135,6 +135,49 @@ TEST_F(MoneySimTest, RechargeJourney) {
   EXPECT_TRUE(WaitFor([&] { return Text(L"LblMoney") == L"12.50" && Text(L"LblFrozen") == L"0.30"; }));
 }
 
+// One click on 充值 or 提现 with the connection lost before the answer: slow to acknowledge and
+// then dropped (the server took the request), or dropped on it (the server never acted on it).
+// The request reaches the server once, never again after the reconnect; the merchant is told
+// that it may or may not have gone through, the records show which, and the button comes back.
+TEST_F(MoneySimTest, RechargeAndWithdrawalLostWithTheConnectionAreSentOnce) {
+  fake.reconnects = true;
+  SimLogIn();
+  ASSERT_TRUE(Click(L"BtnMoneyMg"));
+  ASSERT_TRUE(Click(L"Btn2Chongzhi"));
+  ASSERT_TRUE(WaitFor([&] { return ComboItems(L"Combo6BankName").size() == 4; }));
+  ASSERT_TRUE(Type(L"Ed6Money", L"50"));
+  SimControl("ack delay 3000");
+  boxes.answer = IDYES;
+  testing::WhenWindowAppears(kChongzhiQuerenClass,
+                             [](CSkinnedWnd& w) { DuiLib::CUIAutomation::Click(w.PaintManager(), L"BtnChongzhi"); });
+  ASSERT_TRUE(Click(L"Btn6Chongzhi"));
+  ASSERT_TRUE(WaitFor([&] { return Count("ChongzhiWithMoneySnd") == 1; }));
+  SimControl("drop");
+  SimControl("ack normal");
+  EXPECT_TRUE(WaitBox(L"网络连接中断过，刚才的充值申请可能已经提交，也可能没有提交。正在刷新充值记录，"
+                      L"请先在记录中查看，再决定是否重新提交。|提示")) << LastBox();
+  EXPECT_EQ(Page(), kPageRechargeRecords);
+  ASSERT_TRUE(WaitFor([&] { return Enabled(L"Btn6Chongzhi"); }));
+  EXPECT_GE(Rows(L"list8chongzhi"), 3);
+  EXPECT_EQ(Count("ChongzhiWithMoneySnd"), 1);
+  EXPECT_GE(Count("QueryChongzhiRcdSnd"), 1);
+
+  ASSERT_TRUE(Click(L"Btn8Back"));
+  ASSERT_TRUE(Click(L"Btn6Back"));
+  ASSERT_TRUE(Click(L"Btn2Tixian"));
+  ASSERT_TRUE(Type(L"Ed7Money", L"10"));
+  SimControl("drop-on " + std::to_string(TixianSnd::kType));
+  ASSERT_TRUE(Click(L"Btn7Tixian"));
+  ASSERT_TRUE(WaitFor([&] { return Count("TixianSnd") == 1; }));
+  SimControl("drop-on 0");
+  EXPECT_TRUE(WaitBox(L"网络连接中断过，刚才的提现申请可能已经提交，也可能没有提交。正在刷新提现记录，"
+                      L"请先在记录中查看，再决定是否重新提现。|提示")) << LastBox();
+  EXPECT_EQ(Page(), kPageWithdrawRecords);
+  ASSERT_TRUE(WaitFor([&] { return Enabled(L"Btn7Tixian"); }));
+  EXPECT_EQ(Count("TixianSnd"), 1);
+  EXPECT_EQ(fake.reconnectStarts, 2);
+}
+
 TEST_F(MoneySimTest, FailedAccountListIsAskedForAgain) {
   SimControl("reply ChongzhiRcv {\"result\":1}");
   SimLogIn();

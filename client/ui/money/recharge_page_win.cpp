@@ -18,10 +18,29 @@ constexpr const wchar_t* kNames = L"Combo6UserNameOut";
 std::string OutNameKey(int n) { return "OUTNAME" + std::to_string(n); }
 }  // namespace
 
-void CRechargePage::OnSessionData(const InitRcv&) {
-  // A new session (also after a reconnect): a report still unanswered never will be.
-  SetReportPending(false);
+std::vector<unsigned> CRechargePage::Replies() const {
+  return {kAccounts, kReportResult, CMoneyRecordsPages::kRecharges};
 }
+
+// After a reconnect, a report whose answer was lost with the connection was not sent again: the
+// records show whether the server took it. A report sent since the loss is still answered.
+void CRechargePage::OnSessionData(const InitRcv&) {
+  const bool lost = waitBeforeLoss_ && wait_ == Wait::kAnswer;
+  const bool recordsLost = waitBeforeLoss_ && wait_ == Wait::kRecords;
+  if (!lost && !recordsLost) return;
+  auto* records = host().Controller<CMoneyRecordsPages>();
+  SetWait(records ? Wait::kRecords : Wait::kNone);
+  if (records) {
+    host().SelectPage(kPageRechargeRecords);
+    records->QueryRecharges();
+  }
+  if (lost) {
+    host().Box(L"网络连接中断过，刚才的充值申请可能已经提交，也可能没有提交。正在刷新充值记录，"
+               L"请先在记录中查看，再决定是否重新提交。", L"提示");
+  }
+}
+
+void CRechargePage::OnConnectionLost() { waitBeforeLoss_ = wait_ != Wait::kNone; }
 
 void CRechargePage::Open() {
   host().SelectPage(kPageRecharge);
@@ -63,6 +82,7 @@ bool CRechargePage::OnItemSelect(const std::wstring& name, DuiLib::CControlUI&, 
 void CRechargePage::OnReply(unsigned n, const NetMsgBase& message) {
   if (n == kAccounts) ShowAccounts(static_cast<const ChongzhiRcv&>(message));
   if (n == kReportResult) ShowReportResult(static_cast<const ChongzhiWithMoneyRcv&>(message).result);
+  if (n == CMoneyRecordsPages::kRecharges && wait_ == Wait::kRecords) SetWait(Wait::kNone);
 }
 
 void CRechargePage::Copy(const std::wstring& text) { CopyWithTip(host().Services(), text); }
@@ -134,7 +154,7 @@ void CRechargePage::AddTransferOutName() {
 }
 
 void CRechargePage::SubmitRecharge() {
-  if (reportPending_) return;
+  if (wait_ != Wait::kNone) return;
   const int account = ComboIndex(host(), kBanks);
   const bool accountChosen = account >= 0 && account < static_cast<int>(accounts_.size());
   const int name = ComboIndex(host(), kNames);
@@ -161,16 +181,17 @@ void CRechargePage::SubmitRecharge() {
   if (confirm.CreateQueren(host().Window())) confirm.ShowModal();
   host().Services().SetConfigValue("CZBANK", std::to_string(ComboIndex(host(), kBanks)));
   host().Services().SetConfigValue("CUROUTNAME", std::to_string(ComboIndex(host(), kNames)));
-  if (confirm.sent()) SetReportPending(true);
+  if (confirm.sent()) SetWait(Wait::kAnswer);
 }
 
-void CRechargePage::SetReportPending(bool pending) {
-  reportPending_ = pending;
-  host().SetEnabled(L"Btn6Chongzhi", !pending);
+void CRechargePage::SetWait(Wait wait) {
+  wait_ = wait;
+  waitBeforeLoss_ = false;
+  host().SetEnabled(L"Btn6Chongzhi", wait == Wait::kNone);
 }
 
 void CRechargePage::ShowReportResult(uint8_t result) {
-  SetReportPending(false);
+  SetWait(Wait::kNone);
   if (result == 0) {
     if (auto* records = host().Controller<CMoneyRecordsPages>()) {
       host().SelectPage(kPageRechargeRecords);

@@ -14,9 +14,10 @@ class CRechargePage : public PageController {
   using PageController::PageController;
 
   void OnSessionData(const protocol::InitRcv& reply) override;
+  void OnConnectionLost() override;
   bool OnClick(const std::wstring& name, DuiLib::CControlUI& sender) override;
   bool OnItemSelect(const std::wstring& name, DuiLib::CControlUI& sender, int item) override;
-  std::vector<unsigned> Replies() const override { return {kAccounts, kReportResult}; }
+  std::vector<unsigned> Replies() const override;
   void OnReply(unsigned n, const protocol::NetMsgBase& message) override;
 
   static constexpr unsigned kAccounts = 12;      // ChongzhiRcv
@@ -32,12 +33,15 @@ class CRechargePage : public PageController {
   void SubmitRecharge();
   void ShowReportResult(uint8_t result);
   void Copy(const std::wstring& text);
-  void SetReportPending(bool pending);
+  // 充值 waits for the report's answer; after an answer lost with the connection, for the records.
+  enum class Wait { kNone, kAnswer, kRecords };
+  void SetWait(Wait wait);
   std::vector<std::string> StoredNames();
   std::vector<std::string> ShownNames();
 
   std::vector<protocol::PlatformAccount> accounts_;
-  bool reportPending_ = false;  // a report was sent and its result has not come
+  Wait wait_ = Wait::kNone;
+  bool waitBeforeLoss_ = false;  // the wait began before the connection died
 };
 
 }  // namespace yy::client

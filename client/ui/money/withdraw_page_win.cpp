@@ -8,7 +8,30 @@ namespace yy::client {
 
 using namespace yy::protocol;
 
-void CWithdrawPage::OnSessionData(const InitRcv&) { SetPending(false); }
+std::vector<unsigned> CWithdrawPage::Replies() const {
+  return {kResult, kBindResult, CMoneyRecordsPages::kWithdrawals};
+}
+
+// After a reconnect, a request whose answer was lost with the connection was not sent again: the
+// records show whether the server took it (the new session's data already show the balance). A
+// request sent since the loss is still answered.
+void CWithdrawPage::OnSessionData(const InitRcv&) {
+  const bool lost = waitBeforeLoss_ && wait_ == Wait::kAnswer;
+  const bool recordsLost = waitBeforeLoss_ && wait_ == Wait::kRecords;
+  if (!lost && !recordsLost) return;
+  auto* records = host().Controller<CMoneyRecordsPages>();
+  SetWait(records ? Wait::kRecords : Wait::kNone);
+  if (records) {
+    host().SelectPage(kPageWithdrawRecords);
+    records->QueryWithdrawals();
+  }
+  if (lost) {
+    host().Box(L"网络连接中断过，刚才的提现申请可能已经提交，也可能没有提交。正在刷新提现记录，"
+               L"请先在记录中查看，再决定是否重新提现。", L"提示");
+  }
+}
+
+void CWithdrawPage::OnConnectionLost() { waitBeforeLoss_ = wait_ != Wait::kNone; }
 
 bool CWithdrawPage::OnClick(const std::wstring& name, DuiLib::CControlUI&) {
   if (name == L"Btn2Tixian") {
@@ -44,7 +67,7 @@ void CWithdrawPage::Show() {
 }
 
 void CWithdrawPage::Request() {
-  if (pending_) return;
+  if (wait_ != Wait::kNone) return;
   const AccountState& account = host().Account();
   WithdrawInput input{account.realNameFlag, account.bankName, account.bankAccount, account.balance,
                       GbkText(host(), L"Ed7Money")};
@@ -57,15 +80,20 @@ void CWithdrawPage::Request() {
   request->userId = host().Services().UserId();
   request->accountName = account.accountName;
   request->amount = YuanFromCents(amount);
-  if (host().Services().Enqueue(std::move(request))) SetPending(true);
+  if (host().Services().Enqueue(std::move(request))) SetWait(Wait::kAnswer);
 }
 
-void CWithdrawPage::SetPending(bool pending) {
-  pending_ = pending;
-  host().SetEnabled(L"Btn7Tixian", !pending);
+void CWithdrawPage::SetWait(Wait wait) {
+  wait_ = wait;
+  waitBeforeLoss_ = false;
+  host().SetEnabled(L"Btn7Tixian", wait == Wait::kNone);
 }
 
 void CWithdrawPage::OnReply(unsigned n, const NetMsgBase& message) {
+  if (n == CMoneyRecordsPages::kWithdrawals) {
+    if (wait_ == Wait::kRecords) SetWait(Wait::kNone);
+    return;
+  }
   const uint8_t result = static_cast<const NetBaseBackMsg&>(message).result;
   if (n == kResult) ShowResult(result);
   if (n != kBindResult) return;
@@ -79,7 +107,7 @@ void CWithdrawPage::OnReply(unsigned n, const NetMsgBase& message) {
 }
 
 void CWithdrawPage::ShowResult(uint8_t result) {
-  SetPending(false);
+  SetWait(Wait::kNone);
   if (!WithdrawAccepted(result)) {
     host().Box(L"系统错误，提现失败", L"");
     return;

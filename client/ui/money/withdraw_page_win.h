@@ -11,8 +11,9 @@ class CWithdrawPage : public PageController {
   using PageController::PageController;
 
   void OnSessionData(const protocol::InitRcv& reply) override;
+  void OnConnectionLost() override;
   bool OnClick(const std::wstring& name, DuiLib::CControlUI& sender) override;
-  std::vector<unsigned> Replies() const override { return {kResult, kBindResult}; }
+  std::vector<unsigned> Replies() const override;
   void OnReply(unsigned n, const protocol::NetMsgBase& message) override;
 
   static constexpr unsigned kResult = 13;      // TixianRcv
@@ -25,10 +26,13 @@ class CWithdrawPage : public PageController {
   void Open();
   void Request();
   void ShowResult(uint8_t result);
-  void SetPending(bool pending);
+  // 提现 waits for the request's answer; after an answer lost with the connection, for the records.
+  enum class Wait { kNone, kAnswer, kRecords };
+  void SetWait(Wait wait);
   std::string Today();
 
-  bool pending_ = false;  // a request was sent and its result has not come
+  Wait wait_ = Wait::kNone;
+  bool waitBeforeLoss_ = false;  // the wait began before the connection died
 };
 
 }  // namespace yy::client

@@ -11,6 +11,7 @@
 #include "client/ui/publish/publish_checks.h"
 #include "client/ui/publish/publish_preview.h"
 #include "client/ui/publish/publish_rules.h"
+#include "client/ui/tasks/task_sets_page_win.h"
 
 namespace yy::client {
 
@@ -20,6 +21,7 @@ using namespace yy::protocol;
 namespace {
 
 constexpr UINT kTimerPreview = 1;
+constexpr unsigned kPublishReply = 6, kTaskSetsReply = 7;
 const wchar_t* const kBabyTimes[5] = {L"Combo0Baby1Time", L"Combo0Baby2Time", L"Combo0Baby3Time", L"Combo0Baby4Time",
                                       L"Combo0Baby5Time"};
 const wchar_t* const kCollect[5] = {L"OpScBaby1", L"OpScBaby2", L"OpScBaby3", L"OpScBaby4", L"OpScBaby5"};
@@ -221,8 +223,33 @@ void CPublishPage::OnCreate() {
 
 void CPublishPage::OnSessionData(const InitRcv&) {
   FillLevelCombos(jdMode_);
-  host().SetEnabled(L"BtnPublish", true);
-  host().SetText(L"BtnPublish", L"发布");
+  // A publish sent since the loss is still answered (发布 stays disabled until then); one from
+  // before it is not: it was not sent again, and the server may or may not have taken it.
+  const bool lost = !publishes_.TakeLost().empty();
+  if (lost) pendingFollowUpComment_.clear();  // without the set's id it cannot be sent
+  if (lost || awaitingTaskSets_) ShowTaskSetsAfterLoss();
+  UpdatePublishButton();
+  if (lost) {
+    Show("网络连接中断过，刚才发布的任务可能已经发布成功，也可能没有发布。正在刷新任务集列表，"
+         "请先在列表中查看，再决定是否重新发布。");
+  }
+}
+
+void CPublishPage::OnConnectionLost() { publishes_.ConnectionLost(); }
+
+// The task-set list shows whether the lost publish went through; 发布 waits for it (asked again
+// when that query was lost with a connection too).
+void CPublishPage::ShowTaskSetsAfterLoss() {
+  auto* sets = host().Controller<CTaskSetsPage>();
+  awaitingTaskSets_ = sets != nullptr;
+  if (!sets) return;
+  host().SelectPage(kPageTaskSets);
+  sets->Query();
+}
+
+void CPublishPage::UpdatePublishButton() {
+  host().SetEnabled(L"BtnPublish", publishes_.empty() && !awaitingTaskSets_);
+  host().SetText(L"BtnPublish", publishes_.empty() ? L"发布" : L"发布中……");
 }
 
 void CPublishPage::FillLevelCombos(bool jd) {
@@ -280,10 +307,15 @@ void CPublishPage::OnTimer(UINT id) {
   if (id == kTimerPreview && host().CurrentPage() == kPagePublish) UpdatePreview();
 }
 
-std::vector<unsigned> CPublishPage::Replies() const { return {6}; }
+std::vector<unsigned> CPublishPage::Replies() const { return {kPublishReply, kTaskSetsReply}; }
 
 void CPublishPage::OnReply(unsigned n, const NetMsgBase& message) {
-  if (n == 6 && message.msgType == PublishTaskRcv::kType) OnPublishResult(static_cast<const PublishTaskRcv&>(message));
+  if (n == kPublishReply && message.msgType == PublishTaskRcv::kType)
+    OnPublishResult(static_cast<const PublishTaskRcv&>(message));
+  if (n == kTaskSetsReply && awaitingTaskSets_) {
+    awaitingTaskSets_ = false;
+    UpdatePublishButton();
+  }
 }
 
 // ---- Form rules ----
@@ -395,6 +427,7 @@ void CPublishPage::Show(const char* utf8, const wchar_t* caption) { host().Box(W
 // ---- Publishing ----
 
 void CPublishPage::Publish() {
+  if (!publishes_.empty() || awaitingTaskSets_) return;  // one click, at most one task set
   PageHost& h = host();
   UpdatePreview();  // the special-price switch also clears hesitation; the checks see that
   const PublishForm form = ReadForm();
@@ -412,14 +445,14 @@ void CPublishPage::Publish() {
   pendingFollowUpComment_ = form.followUp ? WithoutQuotes(form.followUpComment) : std::string();
   pendingPlatformAdvance_ = form.platformAdvance;
   if (!h.Services().Enqueue(std::move(message))) return Show("系统错误");
-  h.SetEnabled(L"BtnPublish", false);
-  h.SetText(L"BtnPublish", L"发布中……");
+  publishes_.Sent(true);
+  UpdatePublishButton();
 }
 
 void CPublishPage::OnPublishResult(const PublishTaskRcv& reply) {
   PageHost& h = host();
-  h.SetEnabled(L"BtnPublish", true);
-  h.SetText(L"BtnPublish", L"发布");
+  publishes_.Answered();
+  UpdatePublishButton();
   const ResultText text = PublishResultText(reply.result, pendingPlatformAdvance_);
   if (reply.result == 0) {
     if (!pendingFollowUpComment_.empty()) {

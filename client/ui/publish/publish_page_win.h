@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "client/ui/common/awaited_answers.h"
 #include "client/ui/frame/page_controller_win.h"
 #include "client/ui/publish/publish_form.h"
 #include "client/ui/publish/publish_message.h"
@@ -48,6 +49,7 @@ class CPublishPage : public PageController {
 
   void OnCreate() override;
   void OnSessionData(const protocol::InitRcv& reply) override;
+  void OnConnectionLost() override;
   bool OnClick(const std::wstring& name, DuiLib::CControlUI& sender) override;
   bool OnSelectChanged(const std::wstring& name, DuiLib::CControlUI& sender) override;
   bool OnItemSelect(const std::wstring& name, DuiLib::CControlUI& sender, int item) override;
@@ -69,6 +71,8 @@ class CPublishPage : public PageController {
   bool SendReviewPictures();
   void ClearReviewPictures();
   void OnPublishResult(const protocol::PublishTaskRcv& reply);
+  void ShowTaskSetsAfterLoss();
+  void UpdatePublishButton();
   PublishAccount Account() const;
   void Show(const char* utf8, const wchar_t* caption = L"提示");
 
@@ -80,6 +84,11 @@ class CPublishPage : public PageController {
   // What the publish in flight needs when its answer comes.
   std::string pendingFollowUpComment_;
   bool pendingPlatformAdvance_ = false;
+  // One click publishes at most one task set: 发布 stays disabled while a publish is unanswered,
+  // and after a publish whose answer was lost with the connection, until the task-set list shows
+  // whether it went through.
+  AwaitedAnswers<bool> publishes_;
+  bool awaitingTaskSets_ = false;
 };
 
 }  // namespace yy::client

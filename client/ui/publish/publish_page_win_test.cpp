@@ -2,6 +2,7 @@
 // pictures, the province chooser, a whole publish and every answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text.h"
@@ -292,6 +293,88 @@ TEST_F(PublishPageTest, PublishWithPicturesReachesTheWireAndEveryAnswerIsShown) 
     Deliver(hwnd, 6, std::move(reply));
     EXPECT_EQ(boxes.LastText(), a.text);
   }
+}
+
+size_t CountSent(const testing::FakeServices& fake, const char* name) {
+  const auto names = fake.SentNames();
+  return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+}
+
+// The session starts again after a lost connection, as the frame sees it.
+void Reconnect(HWND hwnd) {
+  SendMessageW(hwnd, WM_USER + 24, 0, 0);
+  auto login = std::make_unique<LoginRcv>();
+  login->userId = 10001;
+  login->accountName = "13800138000";
+  Deliver(hwnd, 1, std::move(login));
+}
+void SessionData(HWND hwnd) {
+  auto init = std::make_unique<InitRcv>();
+  init->accountName = "13800138000";
+  init->balance = 5000;
+  init->hasReferrer = true;
+  Deliver(hwnd, 15, std::move(init));
+}
+
+// A publish whose answer was lost with the connection: the new session does not make 发布
+// usable again before the merchant can see whether it went through; the task-set list is asked
+// for and shown, and only its answer enables 发布. One click, at most one task set.
+TEST_F(PublishPageTest, APublishLostWithTheConnectionIsNotSentAgainAndTheListShowsTheTruth) {
+  FillValid();
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPublish"));
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"PublishTaskShaituSnd"});
+  Reconnect(hwnd);
+  fake.sent.clear();
+  SessionData(hwnd);
+  EXPECT_EQ(boxes.LastText(),
+            L"网络连接中断过，刚才发布的任务可能已经发布成功，也可能没有发布。正在刷新任务集列表，"
+            L"请先在列表中查看，再决定是否重新发布。");
+  EXPECT_EQ(CountSent(fake, "QueryTaskSetSnd"), 1u);
+  EXPECT_EQ(frame->CurrentPage(), kPageTaskSets);
+  EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"BtnPublish"));
+  EXPECT_EQ(Text(L"BtnPublish"), L"发布");
+  EXPECT_FALSE(CUIAutomation::Click(pm(), L"BtnPublish"));
+  EXPECT_EQ(CountSent(fake, "PublishTaskShaituSnd"), 0u);
+
+  // The list query itself lost with a second connection: asked again by the next session.
+  Reconnect(hwnd);
+  fake.sent.clear();
+  const size_t shown = boxes.boxes.size();
+  SessionData(hwnd);
+  EXPECT_EQ(CountSent(fake, "QueryTaskSetSnd"), 1u);
+  EXPECT_EQ(boxes.boxes.size(), shown);  // told once
+  EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"BtnPublish"));
+
+  Deliver(hwnd, 7, std::make_unique<QueryTaskSetRcv>());
+  EXPECT_TRUE(CUIAutomation::IsEnabled(pm(), L"BtnPublish"));
+  fake.sent.clear();
+  static_cast<PageHost*>(frame)->SelectPage(kPagePublish);
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPublish"));
+  EXPECT_EQ(CountSent(fake, "PublishTaskShaituSnd"), 1u);
+}
+
+// A publish sent while the connection was down is still answered: the new session leaves it
+// waiting (发布中……) and its answer is shown as usual.
+TEST_F(PublishPageTest, APublishSentSinceTheLossStaysAwaitedAcrossTheNewSession) {
+  FillValid();
+  SendMessageW(hwnd, WM_USER + 24, 0, 0);
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPublish"));
+  auto login = std::make_unique<LoginRcv>();
+  login->userId = 10001;
+  login->accountName = "13800138000";
+  Deliver(hwnd, 1, std::move(login));
+  fake.sent.clear();
+  SessionData(hwnd);
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.LastText();
+  EXPECT_EQ(Text(L"BtnPublish"), L"发布中……");
+  EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"BtnPublish"));
+  EXPECT_FALSE(CUIAutomation::Click(pm(), L"BtnPublish"));
+  EXPECT_EQ(CountSent(fake, "PublishTaskShaituSnd"), 0u);
+  auto ok = std::make_unique<PublishTaskRcv>();
+  ok->setId = 5;
+  Deliver(hwnd, 6, std::move(ok));
+  EXPECT_EQ(boxes.LastText(), L"发布成功");
+  EXPECT_TRUE(CUIAutomation::IsEnabled(pm(), L"BtnPublish"));
 }
 
 TEST_F(PublishPageTest, UnreadableReviewPictureStopsThePublish) {

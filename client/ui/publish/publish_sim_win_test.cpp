@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "base/text.h"
@@ -135,6 +136,60 @@ TEST_F(PublishSimTest, EveryRefusalTextFromTheServer) {
     EXPECT_EQ(PublishAndWait(), a.text) << a.result;
     EXPECT_EQ(boxes.boxes.back().caption, a.result == 0 ? L"恭喜" : L"发布失败");
     EXPECT_EQ(CUIAutomation::GetText(pm(), L"BtnPublish"), L"发布");
+  }
+}
+
+// The number after `key` in the simulator's state line.
+int StateValue(const std::string& key) {
+  const std::string state = SimControl("state");
+  const size_t at = state.find(" " + key + "=");
+  return at == std::string::npos ? -1 : std::atoi(state.c_str() + at + key.size() + 2);
+}
+
+// One click on 发布 with the connection lost before the answer: the server slow to acknowledge
+// and the connection then dropped (the server made the set), or dropped on the frame (the server
+// never acted on it). Either way the publish reaches the server once and makes at most one task
+// set; the merchant is told that it may or may not have gone through and sees the task-set list;
+// 发布 comes back once the list is shown.
+TEST_F(PublishSimTest, OneClickPublishesAtMostOnceWhenTheConnectionIsLost) {
+  services->SetSavedLogin(*testing::DemoLogin());
+  const struct {
+    const char* name;
+    std::string before;     // simulator command before the click
+    bool dropWhileAwaited;  // drop the connection once the server has the frame
+    int setsMade;
+  } cases[] = {
+      {"slow acknowledgement, then dropped", "ack delay 3000", true, 1},
+      {"dropped before the server acted on it", "drop-on " + std::to_string(protocol::PublishTaskShaituSnd::kType), false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    static_cast<PageHost*>(frame)->SelectPage(kPagePublish);
+    Set(L"EdStoreName", L"上海小店");
+    Set(L"EdTotalMoney", L"50");
+    Set(L"EdTaskCount", L"1");
+    Set(L"ReEnterWay", L"搜索");
+    services->capture = testing::TestPicture(40, 30, 26, 158, 143);
+    ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPic1"));
+    SimControl("clear");
+    const int sets = StateValue("sets");
+    ASSERT_EQ(SimControl(c.before).substr(0, 2), "ok");
+    const size_t shown = boxes.boxes.size();
+    ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPublish"));
+    ASSERT_EQ(boxes.boxes.size(), shown) << boxes.LastText();
+    auto publishes = [] { return testing::SimFramesOf(SimControl("dump"), "PublishTaskShaituSnd").size(); };
+    ASSERT_TRUE(PumpUntil([&] { return publishes() == 1; }));
+    if (c.dropWhileAwaited) SimControl("drop");
+    SimControl("ack normal");
+    SimControl("drop-on 0");
+    const std::wstring told = L"网络连接中断过，刚才发布的任务可能已经发布成功，也可能没有发布。正在刷新任务集列表，"
+                              L"请先在列表中查看，再决定是否重新发布。";
+    ASSERT_TRUE(PumpUntil([&] { return boxes.boxes.size() > shown && boxes.LastText() == told; })) << boxes.LastText();
+    EXPECT_EQ(frame->CurrentPage(), kPageTaskSets);
+    ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::IsEnabled(pm(), L"BtnPublish"); }));
+    yy::testkit::PumpMessages(3500);  // the server's late answer and any (wrong) second attempt
+    EXPECT_EQ(publishes(), 1u);
+    EXPECT_EQ(StateValue("sets") - sets, c.setsMade);
   }
 }
 

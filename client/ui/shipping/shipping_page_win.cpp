@@ -28,6 +28,29 @@ void CShippingPage::OnFirstVisit(int page) {
   if (page == kPageShipping) Query();
 }
 
+// After a reconnect: a purchase or an urge whose answer was lost with the connection was not sent
+// again (it may or may not have been done); the list shows which, and 购买空包 waits for it.
+void CShippingPage::OnSessionData(const InitRcv&) {
+  const bool purchaseLost = purchaseBeforeLoss_ && purchase_ == Purchase::kAwaitingAnswer;
+  const bool listLost = purchaseBeforeLoss_ && purchase_ == Purchase::kAwaitingList;
+  purchaseBeforeLoss_ = false;
+  const bool urgeLost = !urges_.TakeLost().empty();
+  if (purchaseLost) SetPurchase(Purchase::kAwaitingList);
+  if (purchaseLost || listLost || urgeLost) Query();
+  if (purchaseLost) {
+    host().Box(L"网络连接中断过，刚才购买空包可能已经成功，也可能没有成功。正在刷新发货列表，"
+               L"请先在列表中查看，再决定是否重新购买。", L"提示");
+  } else if (urgeLost) {
+    host().Box(L"网络连接中断过，刚才的催收可能已经成功，也可能没有成功。正在刷新发货列表，请在列表中查看。",
+               L"提示");
+  }
+}
+
+void CShippingPage::OnConnectionLost() {
+  purchaseBeforeLoss_ = purchase_ != Purchase::kIdle;
+  urges_.ConnectionLost();
+}
+
 std::vector<unsigned> CShippingPage::Replies() const {
   return {kAskShouhuo, kQueryTaskExpress, kBandTaskExpress, kQueryExpressInfo};
 }
@@ -123,6 +146,7 @@ std::vector<ShippingRow> CShippingPage::Rows() {
 
 void CShippingPage::SetPurchase(Purchase state) {
   purchase_ = state;
+  purchaseBeforeLoss_ = false;  // an answer came, or a new wait began
   host().SetEnabled(L"Btn14Buy", state == Purchase::kIdle);
 }
 
@@ -182,15 +206,12 @@ void CShippingPage::SendUrge(std::vector<int32_t> taskIds, std::function<void()>
   auto request = std::make_unique<AskShouhuoSnd>();
   request->userId = host().Services().UserId();
   request->taskIds = std::move(taskIds);
-  if (host().Services().Enqueue(std::move(request))) urges_.push_back({std::move(onSuccess), std::move(onRefused)});
+  if (host().Services().Enqueue(std::move(request))) urges_.Sent({std::move(onSuccess), std::move(onRefused)});
 }
 
 void CShippingPage::OnUrgeAnswer(uint8_t result) {
   PendingUrge urge;
-  if (!urges_.empty()) {
-    urge = std::move(urges_.front());
-    urges_.pop_front();
-  }
+  urges_.Answered(&urge);
   if (result != 0) {
     host().Box(L"操作失败,催收需要在付款后隔一天，且不能重复催收", L"遗憾");
     if (urge.onRefused) urge.onRefused();

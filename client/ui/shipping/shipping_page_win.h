@@ -3,11 +3,11 @@
 // the server answers urges in order, so each answer is matched with the request it answers.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "client/ui/common/awaited_answers.h"
 #include "client/ui/frame/page_controller_win.h"
 #include "client/ui/frame/record_list_win.h"
 #include "client/ui/shipping/shipping_rules.h"
@@ -20,6 +20,8 @@ class CShippingPage : public PageController {
 
   void OnCreate() override;
   void OnFirstVisit(int page) override;
+  void OnSessionData(const protocol::InitRcv& reply) override;
+  void OnConnectionLost() override;
   bool OnClick(const std::wstring& name, DuiLib::CControlUI& sender) override;
   bool OnListLink(const std::wstring& list, int row, int link) override;
   std::vector<unsigned> Replies() const override;
@@ -52,10 +54,11 @@ class CShippingPage : public PageController {
   RecordList<protocol::ShippingRecord> list_;
   std::vector<protocol::ExpressPrice> companies_;
   Purchase purchase_ = Purchase::kIdle;
+  bool purchaseBeforeLoss_ = false;  // the purchase (or its list) was awaited when the connection died
   struct PendingUrge {
     std::function<void()> onSuccess, onRefused;
   };
-  std::deque<PendingUrge> urges_;  // per urge sent, oldest first: what its answer does
+  AwaitedAnswers<PendingUrge> urges_;  // per urge sent, oldest first: what its answer does
 };
 
 }  // namespace yy::client

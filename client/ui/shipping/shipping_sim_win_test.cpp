@@ -264,5 +264,59 @@ TEST_F(ShippingSimTest, MerchantJourney) {
   yy::testkit::SaveScreenshot(hwnd, L"shipping_sim_page12");
 }
 
+// 购买空包 with the connection lost before the answer (the server slow to acknowledge, then the
+// connection dropped): the purchase reaches the server once and is not sent again after the
+// reconnect; the merchant is told that it may or may not have gone through, the list is asked for
+// again and 购买空包 comes back once it shows.
+TEST(ShippingSimLossTest, APurchaseLostWithTheConnectionReachesTheServerOnce) {
+  const testing::SimPorts ports = testing::ReadSimPorts();
+  ASSERT_GT(ports.main, 0) << "no simulator ports (YY_SIM_PORTS)";
+  ASSERT_EQ(testing::SimControl(ports, "clear"), "ok\n");
+  testing::UseClientSkin();
+  testing::SimServices services(ports);
+  services.reconnects = true;
+  testing::BoxRecorder boxes;
+  boxes.answer = IDYES;
+  auto* frame = new CFrameWindowWnd(services);
+  const HWND hwnd = frame->CreateHidden();
+  ASSERT_NE(hwnd, nullptr);
+  DuiLib::CPaintManagerUI& pm = frame->PaintManager();
+  auto* list = static_cast<DuiLib::CListUI*>(pm.FindControl(L"tasklist14")->GetInterface(L"List"));
+  auto* book = static_cast<PageHost*>(frame)->Controller<CAddressBook>();
+  ASSERT_NE(book, nullptr);
+  ASSERT_TRUE(services.Connect(hwnd));
+  ASSERT_TRUE(PumpUntil([&] { return !book->addresses().empty(); }));
+  ASSERT_TRUE(CUIAutomation::Click(pm, L"BtnFahuo"));
+  ASSERT_TRUE(PumpUntil([&] { return list->GetCount() > 4; }));
+  int row = -1;
+  for (int r = 0; r < list->GetCount() && row < 0; ++r) {
+    auto* item = static_cast<DuiLib::CListTextElementUI*>(list->GetItemAt(r)->GetInterface(L"ListTextElement"));
+    if (DuiLib::html::PlainText(item->GetText(8)).empty()) row = r;
+  }
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm, L"tasklist14", row, 0));
+  CBuyExpressWnd::whenOpened = [](CBuyExpressWnd& dialog) {
+    CUIAutomation::SelectItem(dialog.PaintManager(), L"ComboName", 0);
+    CUIAutomation::Click(dialog.PaintManager(), L"OpAddr0");
+    CUIAutomation::Click(dialog.PaintManager(), L"BtnSubmit");
+  };
+  auto purchases = [&] { return testing::SimFramesOf(testing::SimControl(ports, "dump"), "BandTaskExpressSnd").size(); };
+  ASSERT_EQ(testing::SimControl(ports, "ack delay 3000"), "ok\n");
+  ASSERT_TRUE(CUIAutomation::Click(pm, L"Btn14Buy"));
+  ASSERT_TRUE(PumpUntil([&] { return purchases() == 1; }));
+  testing::SimControl(ports, "drop");
+  testing::SimControl(ports, "ack normal");
+  const std::wstring told = L"网络连接中断过，刚才购买空包可能已经成功，也可能没有成功。正在刷新发货列表，"
+                            L"请先在列表中查看，再决定是否重新购买。";
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.boxes.empty() && boxes.boxes.back().text == told; })) << boxes.LastText();
+  ASSERT_TRUE(PumpUntil([&] { return CUIAutomation::IsEnabled(pm, L"Btn14Buy"); }));
+  yy::testkit::PumpMessages(3500);  // the server's late answer and any (wrong) second attempt
+  EXPECT_EQ(purchases(), 1u);
+  EXPECT_EQ(services.reconnectStarts, 1);
+  CBuyExpressWnd::whenOpened = nullptr;
+  DestroyWindow(hwnd);
+  testing::TakeQuitMessage();
+}
+
 }  // namespace
 }  // namespace yy::client

@@ -2,6 +2,7 @@
 // driven in-process in the main window with a fake connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "base/text.h"
@@ -338,6 +339,88 @@ TEST_F(ShippingTest, UrgeAnswersMeetTheirRequests) {
   Deliver(hwnd, 36, std::move(refused));
   EXPECT_EQ(boxes.boxes.back().text, L"操作失败,催收需要在付款后隔一天，且不能重复催收");
   EXPECT_EQ(boxes.boxes.back().caption, L"遗憾");
+}
+
+// The connection dies and the session starts again, as the frame sees it.
+void Reconnect(HWND hwnd) {
+  SendMessageW(hwnd, WM_USER + 24, 0, 0);
+  auto login = std::make_unique<LoginRcv>();
+  login->userId = 10001;
+  login->accountName = "13800138000";
+  Deliver(hwnd, 1, std::move(login));
+  auto init = std::make_unique<InitRcv>();
+  init->accountName = "13800138000";
+  init->phone = "13800138000";
+  init->hasReferrer = true;
+  Deliver(hwnd, 15, std::move(init));
+}
+
+size_t CountSent(const FakeServices& fake, const char* name) {
+  const auto names = fake.SentNames();
+  return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+}
+
+// A purchase whose answer was lost with the connection: the merchant is told that it may or may
+// not have gone through, the list is asked for, and 购买空包 is usable again once it shows.
+TEST_F(ShippingTest, APurchaseLostWithTheConnectionEndsWithTheListShown) {
+  ShowFour();
+  Toggle(0);
+  CBuyExpressWnd::whenOpened = [&](CBuyExpressWnd& dialog) {
+    EXPECT_TRUE(CUIAutomation::SelectItem(dialog.PaintManager(), L"ComboName", 0));
+    EXPECT_TRUE(CUIAutomation::Click(dialog.PaintManager(), L"OpAddr1"));
+    EXPECT_TRUE(CUIAutomation::Click(dialog.PaintManager(), L"BtnSubmit"));
+  };
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn14Buy"));
+  ASSERT_EQ(CountSent(fake, "BandTaskExpressSnd"), 1u);
+  EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"Btn14Buy"));
+  fake.sent.clear();
+  Reconnect(hwnd);
+  EXPECT_EQ(boxes.LastText(), L"网络连接中断过，刚才购买空包可能已经成功，也可能没有成功。正在刷新发货列表，"
+                              L"请先在列表中查看，再决定是否重新购买。");
+  EXPECT_EQ(CountSent(fake, "QueryTaskExpressSnd"), 1u);
+  EXPECT_EQ(CountSent(fake, "BandTaskExpressSnd"), 0u);
+  EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"Btn14Buy"));
+
+  // The list query lost with a second connection is asked for again.
+  fake.sent.clear();
+  const size_t told = boxes.boxes.size();
+  Reconnect(hwnd);
+  EXPECT_EQ(CountSent(fake, "QueryTaskExpressSnd"), 1u);
+  EXPECT_EQ(boxes.boxes.size(), told);
+  EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"Btn14Buy"));
+  Deliver(hwnd, 44, ShippingList({Shipping(301, "00123456789012345679"), Shipping(302)}));
+  EXPECT_TRUE(CUIAutomation::IsEnabled(pm(), L"Btn14Buy"));
+
+  // A reconnect with nothing awaited changes nothing.
+  fake.sent.clear();
+  Reconnect(hwnd);
+  EXPECT_EQ(CountSent(fake, "QueryTaskExpressSnd"), 0u);
+  EXPECT_EQ(boxes.boxes.size(), told);
+  EXPECT_TRUE(CUIAutomation::IsEnabled(pm(), L"Btn14Buy"));
+}
+
+// Urges whose answers were lost with the connection are forgotten: the next answer goes to the
+// next urge, not to a stale one (a list urge answered 0 re-queries the list and shows no
+// "催收成功").
+TEST_F(ShippingTest, UrgesLostWithTheConnectionDoNotTakeLaterAnswers) {
+  ShowFour();
+  auto* page = static_cast<PageHost*>(frame)->Controller<CShippingPage>();
+  ASSERT_NE(page, nullptr);
+  page->SendUrge({77}, nullptr);  // a chat window's urge
+  fake.sent.clear();
+  Reconnect(hwnd);
+  EXPECT_EQ(boxes.LastText(), L"网络连接中断过，刚才的催收可能已经成功，也可能没有成功。正在刷新发货列表，请在列表中查看。");
+  EXPECT_EQ(CountSent(fake, "QueryTaskExpressSnd"), 1u);
+  ShowFour();
+
+  Toggle(1);
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn14AskSh"));
+  ASSERT_EQ(CountSent(fake, "AskShouhuoSnd"), 1u);
+  fake.sent.clear();
+  boxes.boxes.clear();
+  Deliver(hwnd, 36, std::make_unique<AskShouhuoRcv>());
+  EXPECT_EQ(fake.SentNames(), std::vector<std::string>{"QueryTaskExpressSnd"});
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.LastText();
 }
 
 // ---- Export ----

@@ -40,6 +40,21 @@ class MoneyFixtureT : public ::testing::Test {
 
   // Logs in; `change` adjusts the session data first.
   void LogIn(const std::function<void(protocol::InitRcv&)>& change = {}) {
+    StartSession(change);
+    fake.sent.clear();
+    boxes.boxes.clear();
+  }
+
+  // The connection dies and the session starts again; what the pages send and tell is recorded
+  // from the loss on.
+  void Reconnect(const std::function<void(protocol::InitRcv&)>& change = {}) {
+    SendMessageW(hwnd, WM_USER + 24, 0, 0);
+    fake.sent.clear();
+    boxes.boxes.clear();
+    StartSession(change);
+  }
+
+  void StartSession(const std::function<void(protocol::InitRcv&)>& change) {
     auto login = std::make_unique<protocol::LoginRcv>();
     login->userId = 10001;
     login->accountName = "13800138000";
@@ -57,8 +72,6 @@ class MoneyFixtureT : public ::testing::Test {
     init->serverDay = 20;
     if (change) change(*init);
     Deliver(15, std::move(init));
-    fake.sent.clear();
-    boxes.boxes.clear();
   }
 
   template <class T>

@@ -10,6 +10,7 @@
 
 #include "client/net/dispatch.h"
 #include "client/net/main_channel.h"
+#include "client/net/session.h"
 #include "client/net/sim_fixture_win_test_util.h"
 #include "client/net/sinks_win.h"
 #include "client/net/socket.h"
@@ -47,9 +48,26 @@ class SimServices : public FakeServices {
           dispatcher_->DispatchMain(body, length);
           if (onDispatched) onDispatched();
         },
-        [] {});
+        [this] {
+          if (reconnects) post_(net::kNotifyConnectionLost, nullptr);
+        });
+    net::SessionOptions session;
+    session.reconnectInterval = std::chrono::milliseconds(50);
+    session_ = std::make_unique<net::Session>(*channel_, session);
+    session_->SetSavedLogin(*DemoLogin());
   }
-  ~SimServices() override { channel_->Stop(); }
+  ~SimServices() override {
+    session_->Stop();
+    channel_->Stop();
+  }
+
+  // Set before Connect: a lost connection reaches the window as the program's does, and the
+  // window's reconnect runs the real session's (the demo merchant logs in again).
+  bool reconnects = false;
+  void StartReconnect() override {
+    FakeServices::StartReconnect();
+    if (reconnects) session_->StartReconnect();
+  }
 
   // Connects and logs in as the demo merchant; replies go to `window`.
   bool Connect(HWND window) {
@@ -70,6 +88,7 @@ class SimServices : public FakeServices {
   net::PostSink post_;
   std::unique_ptr<net::MainChannel> channel_;
   std::unique_ptr<net::MainDispatcher> dispatcher_;
+  std::unique_ptr<net::Session> session_;
 };
 
 }  // namespace yy::client::testing
