@@ -264,9 +264,13 @@ TEST_F(MoneyPagesTest, RechargeChecksConfirmationAndResult) {
     const wchar_t* box;
   } refused[] = {
       {0, L"0.99", L"充值金额需大于等于1|(default)"},
-      {0, L"abc", L"充值金额需大于等于1|(default)"},
-      {0, L"1e9", L"充值金额需大于等于1|(default)"},
-      {0, L"1.001", L"充值金额需大于等于1|(default)"},
+      {0, L"abc", L"充值金额请填写数字，最多两位小数|(default)"},
+      {0, L"1e9", L"充值金额请填写数字，最多两位小数|(default)"},
+      {0, L"1.001", L"充值金额请填写数字，最多两位小数|(default)"},
+      {0, L"100元", L"充值金额请填写数字，最多两位小数|(default)"},
+      {0, L"", L"充值金额需大于等于1|(default)"},
+      // Blanks around an amount do not matter: the next check speaks.
+      {2, L" 1001", L"充值到支付宝每天限额3次，每次上限1000元，谢谢|提示"},
       {2, L"1001", L"充值到支付宝每天限额3次，每次上限1000元，谢谢|提示"},
       {2, L"1000.99", L"请先添加实际转账账号户名|提示"},
   };
@@ -391,15 +395,17 @@ TEST_F(MoneyPagesTest, WithdrawalChecksHintAndResult) {
     const wchar_t* box;
   } refused[] = {{L"9.99", L"提现额度必须大于10|(default)"},
                  {L"20.31", L"余额不足|(default)"},
-                 {L"nan", L"提现额度必须大于10|(default)"},
-                 {L"0x10", L"提现额度必须大于10|(default)"}};
+                 {L"nan", L"提现额度请填写数字，最多两位小数|(default)"},
+                 {L"0x10", L"提现额度请填写数字，最多两位小数|(default)"},
+                 {L"100元", L"提现额度请填写数字，最多两位小数|(default)"},
+                 {L" 20.31 ", L"余额不足|(default)"}};
   for (const auto& c : refused) {
     ASSERT_TRUE(Type(L"Ed7Money", c.amount));
     ASSERT_TRUE(Click(L"Btn7Tixian"));
     EXPECT_EQ(LastBox(), c.box) << c.amount;
   }
   EXPECT_TRUE(fake.sent.empty());
-  ASSERT_TRUE(Type(L"Ed7Money", L"10"));
+  ASSERT_TRUE(Type(L"Ed7Money", L"10 "));
   ASSERT_TRUE(Click(L"Btn7Tixian"));
   ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"TixianSnd"});
   EXPECT_DOUBLE_EQ(fake.Last<TixianSnd>()->amount, 10.0);

@@ -112,6 +112,19 @@ TEST(PublishMessage, EveryFieldFromTheForm) {
   EXPECT_EQ(m.followUpDays, 9);
 }
 
+// The amounts the checks pass are the amounts sent: blanks around them do not turn them into 0.
+TEST(PublishMessage, AmountsWithBlanksAround) {
+  PublishForm f;
+  f.specialPrice = true;
+  f.principal = " 100 ";
+  f.listPrice = "120 ";
+  f.enterWay = G("搜索");
+  const auto m = BuildPublishMessage(f, {}, "t", {});
+  EXPECT_DOUBLE_EQ(m.principal, 100);
+  EXPECT_DOUBLE_EQ(m.listPrice, 120);
+  EXPECT_EQ(m.enterWay, G("搜索 原价：120.00"));
+}
+
 TEST(PublishMessage, SpecialPriceOrKindsAndFollowUp) {
   PublishForm f;
   f.specialPrice = true;
