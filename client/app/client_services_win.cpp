@@ -116,16 +116,16 @@ bool ProgramServices::EnqueuePicture(std::unique_ptr<protocol::NetMsgBase> messa
   return pictures_->Enqueue(std::move(message));
 }
 
-void ProgramServices::SetPictureWritten(std::function<void(const std::string&)> callback) {
+void ProgramServices::SetPictureWritten(std::function<void(const std::string&, bool)> callback) {
   pictureWritten_ = std::move(callback);  // read on the UI thread only
 }
 
 void ProgramServices::OnPictureSaved(const std::string& name, int32_t viewerFlag) {
-  // Receive thread: only a request with the flag set asks for a refresh, and windows are touched
-  // on the UI thread only.
-  if (viewerFlag == 0) return;
-  uiThread_.Post([this, name] {
-    if (pictureWritten_) pictureWritten_(name);
+  // Receive thread: windows are touched on the UI thread only. Every picture is announced: a
+  // set flag asks the viewer for a refresh, and the pages' picture buttons need a repaint.
+  const bool forViewer = viewerFlag != 0;
+  uiThread_.Post([this, name, forViewer] {
+    if (pictureWritten_) pictureWritten_(name, forViewer);
   });
 }
 

@@ -127,6 +127,17 @@ TEST_F(AddressBookTest, AddFormChecksThenSendsTheAddressText) {
   ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnAdd"));
   EXPECT_EQ(fake.Last<SetAddrSnd>()->address, G(L"张三 13800138000 北京 北京市 朝阳区 中山路1号"));
 
+  // A city the table lists without districts offers itself as the district.
+  Choose(L"ComboSheng", L"广东");
+  Choose(L"ComboCity", L"东莞");
+  ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnAdd"));
+  EXPECT_EQ(boxes.LastText(), L"请选择县区");
+  Choose(L"ComboArea", L"东莞市");
+  fake.sent.clear();
+  ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnAdd"));
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"SetAddrSnd"});
+  EXPECT_EQ(fake.Last<SetAddrSnd>()->address, G(L"张三 13800138000 广东省 东莞市 东莞市 中山路1号"));
+
   Reply(0, Book(6));
   fake.sent.clear();
   ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnAdd"));

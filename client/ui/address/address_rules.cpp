@@ -1,5 +1,6 @@
 #include "client/ui/address/address_rules.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "base/text.h"
@@ -103,6 +104,14 @@ size_t CityExceptionCount() { return std::size(kCityExceptions); }
 
 std::pair<const char*, const char*> CityExceptionKey(size_t index) {
   return {kCityExceptions[index].province, kCityExceptions[index].city};
+}
+
+std::vector<std::string> AddressDistricts(std::string_view province, std::string_view city) {
+  std::vector<std::string> districts = RegionDistricts(province, city);
+  if (!districts.empty() || IsMunicipality(province)) return districts;
+  const std::vector<std::string> cities = RegionCities(province);
+  if (std::find(cities.begin(), cities.end(), city) != cities.end()) districts.push_back(CityFullName(province, city));
+  return districts;
 }
 
 std::string BuildAddressText(std::string_view name, std::string_view phone, std::string_view province,

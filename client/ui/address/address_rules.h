@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace yy::client {
 
@@ -23,6 +24,12 @@ std::pair<const char*, const char*> CityExceptionKey(size_t index);
 // municipality + "市", the district (its level-2 entry), street.
 std::string BuildAddressText(std::string_view name, std::string_view phone, std::string_view province,
                              std::string_view city, std::string_view district, std::string_view street);
+
+// The districts the add form offers for a city: the table's districts. A city the table lists
+// without any (东莞, 嘉峪关, the units 海南, 湖北, 河南 and 新疆 administer directly) offers itself
+// under its full name, so its address keeps the same fields; a municipality offers none (its
+// districts are its cities). Unknown names give an empty list.
+std::vector<std::string> AddressDistricts(std::string_view province, std::string_view city);
 
 struct AddressInput {
   std::string name;

@@ -101,4 +101,51 @@ TEST(AddressRules, ChecksInOrder) {
   EXPECT_EQ(CheckAddressInput({"张三", "021-12345678", "上海", "黄浦区", "", "中山路"}), nullptr);
 }
 
+// Every place of the table must yield a storable address: the first district the form offers (none
+// for a municipality) passes the checks, and the text names the city and that district.
+TEST(AddressRules, EveryCityOfTheTableGivesAStorableAddress) {
+  size_t cities = 0, withoutDistricts = 0;
+  for (const std::string& province : RegionProvinces()) {
+    for (const std::string& city : RegionCities(province)) {
+      ++cities;
+      const std::vector<std::string> offered = AddressDistricts(province, city);
+      if (IsMunicipality(province)) {
+        EXPECT_TRUE(offered.empty()) << province << " " << city;
+      } else {
+        ASSERT_FALSE(offered.empty()) << province << " " << city;
+        if (RegionDistricts(province, city).empty()) ++withoutDistricts;
+      }
+      const std::string district = offered.empty() ? "" : offered.front();
+      const AddressInput input{"张三", "13800138000", province, city, district, "中山路一号"};
+      EXPECT_EQ(CheckAddressInput(input), nullptr) << province << " " << city;
+      const std::string text = BuildAddressText(input.name, input.phone, province, city, district, input.street);
+      // Six fields whatever the place; a municipality's district is its level-2 entry.
+      const std::string& lastPlace = IsMunicipality(province) ? city : district;
+      EXPECT_EQ(std::count(text.begin(), text.end(), ' '), 5) << text;
+      EXPECT_NE(text.find(" " + lastPlace + " "), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(cities, 445u);
+  EXPECT_EQ(withoutDistricts, 29u);
+}
+
+// A city the table lists without districts offers itself, under its full name, as the district.
+TEST(AddressRules, CitiesWithoutDistrictsOfferThemselves) {
+  struct Case { const char* province; const char* city; const char* district; const char* text; };
+  const Case cases[] = {
+      {"广东", "东莞", "东莞市", "张三 13800138000 广东省 东莞市 东莞市 南城路一号"},
+      {"海南", "琼中", "琼中黎族苗族自治县", "张三 13800138000 海南省 琼中黎族苗族自治县 琼中黎族苗族自治县 南城路一号"},
+      {"湖北", "神农架", "神农架林区", "张三 13800138000 湖北省 神农架林区 神农架林区 南城路一号"},
+      {"新疆", "石河子", "石河子市", "张三 13800138000 新疆维吾尔自治区 石河子市 石河子市 南城路一号"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AddressDistricts(c.province, c.city), std::vector<std::string>{c.district}) << c.city;
+    EXPECT_EQ(BuildAddressText("张三", "13800138000", c.province, c.city, c.district, "南城路一号"), c.text);
+  }
+  EXPECT_EQ(AddressDistricts("江苏", "南京"), RegionDistricts("江苏", "南京"));
+  EXPECT_TRUE(AddressDistricts("北京", "朝阳区").empty());
+  EXPECT_TRUE(AddressDistricts("江苏", "火星").empty());
+  EXPECT_TRUE(AddressDistricts("火星", "东莞").empty());
+}
+
 }  // namespace

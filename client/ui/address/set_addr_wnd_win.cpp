@@ -80,7 +80,7 @@ void CSetAddrWnd::Notify(TNotifyUI& msg) {
       FillCombo(L"ComboCity", RegionCities(ChosenUtf8(L"ComboSheng")));
       FillCombo(L"ComboArea", {});
     } else if (name == L"ComboCity") {
-      FillCombo(L"ComboArea", RegionDistricts(ChosenUtf8(L"ComboSheng"), ChosenUtf8(L"ComboCity")));
+      FillCombo(L"ComboArea", AddressDistricts(ChosenUtf8(L"ComboSheng"), ChosenUtf8(L"ComboCity")));
     }
     return;
   }

@@ -41,6 +41,8 @@ bool IsValidPasswordLength(std::string_view password) {
   return characters >= 6 && characters <= 16;
 }
 
+bool IsValidPassword(const std::optional<std::string>& gbk) { return gbk && IsValidPasswordLength(*gbk); }
+
 bool IsValidPhone(std::string_view phone) { return phone.size() == 11 && phone[0] == '1' && AllDigits(phone); }
 
 bool IsValidQq(std::string_view qq) { return qq.size() >= 5 && qq.size() <= 13 && AllDigits(qq); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ bool IsValidLoginName(std::string_view name);
 // windows refuse a password holding a character GBK cannot represent with the same message
 // rather than send it altered.
 bool IsValidPasswordLength(std::string_view password);
+
+// The one password rule of the login, the registration and the password change: the edit's text
+// converted strictly to GBK (nullopt when a character has no GBK spelling; it must never reach
+// the server as "?") and 6 to 16 characters long.
+bool IsValidPassword(const std::optional<std::string>& gbk);
 
 // A mobile number: exactly 11 digits, the first 1.
 bool IsValidPhone(std::string_view phone);

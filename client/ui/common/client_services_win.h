@@ -65,8 +65,9 @@ class ClientServices {
   // Queues a request on the picture connection; it owns it from here. False when refused.
   virtual bool EnqueuePicture(std::unique_ptr<protocol::NetMsgBase> message) = 0;
   // Called on the UI thread (the picture connection posts, it never touches windows) after it
-  // wrote a downloaded picture whose request carried a set flag; the name is a plain file name.
-  virtual void SetPictureWritten(std::function<void(const std::string& gbkName)> callback) = 0;
+  // wrote a downloaded picture; the name is a plain file name, `forViewer` tells whether its
+  // request carried the viewer's flag (pages showing the picture on a button need a repaint too).
+  virtual void SetPictureWritten(std::function<void(const std::string& gbkName, bool forViewer)> callback) = 0;
 
   // ---- Screen, files, clipboard ----
   // Lets the user select a screen region and saves it as a JPEG at `path`; true when a picture

@@ -47,6 +47,12 @@ std::optional<Cents> ParseCents(std::string_view text) {
   return cents;
 }
 
+std::optional<Cents> ReadAmount(std::string_view text) {
+  const std::string trimmed = TrimBlanks(text);
+  if (trimmed.empty()) return Cents{0};
+  return ParseCents(trimmed);
+}
+
 std::optional<Cents> CentsFromYuan(double yuan) {
   if (!std::isfinite(yuan) || std::fabs(yuan) > 1e12) return std::nullopt;
   return static_cast<Cents>(std::llround(yuan * 100.0));

@@ -20,6 +20,11 @@ using Cents = int64_t;
 // more than 12 whole digits.
 std::optional<Cents> ParseCents(std::string_view text);
 
+// An amount edit's text as the money forms read it: blanks around the amount are ignored, blank
+// text is 0 (the forms' range checks refuse it), anything else `ParseCents` refuses is nullopt
+// ("100元", "1 00", "1.234"): the forms say it is not an amount rather than out of range.
+std::optional<Cents> ReadAmount(std::string_view text);
+
 // The cents nearest to a wire amount in yuan; nullopt for NaN, infinities and amounts beyond
 // a trillion yuan.
 std::optional<Cents> CentsFromYuan(double yuan);

@@ -24,6 +24,19 @@ TEST(FormValues, ParseCents) {
   for (const Case& c : cases) EXPECT_EQ(ParseCents(c.text), c.cents) << c.text;
 }
 
+// What an amount edit holds, read by every money form: blanks around the amount do not matter,
+// blank text is 0 (the range checks refuse it), anything else that is not a plain amount is refused.
+TEST(FormValues, ReadAmount) {
+  struct Case {
+    const char* text;
+    std::optional<Cents> cents;
+  } const cases[] = {
+      {"100", 10000}, {"100 ", 10000}, {" 100", 10000}, {"\t12.5\r\n", 1250}, {"", 0},      {"   ", 0},
+      {"100元", {}},  {"1 00", {}},     {"abc", {}},     {"1.234", {}},          {"-1", {}},   {"1e9", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAmount(c.text), c.cents) << c.text;
+}
+
 TEST(FormValues, CentsFromYuanAndFormat) {
   EXPECT_EQ(CentsFromYuan(0.1 + 0.2), 30);
   EXPECT_EQ(CentsFromYuan(19.995), 2000);

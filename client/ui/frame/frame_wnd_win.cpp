@@ -214,6 +214,10 @@ void CFrameWindowWnd::OnClick(CControlUI* sender) {
   for (const auto& date : kDateButtons) {
     if (name == date.button) return PickDate(date.edit);
   }
+  // The task lists' date edits are read-only and the picker only ever hands back a day: these
+  // take them back to all days.
+  if (name == L"Btn1ClearDate") return SetText(L"Ed1Date", L"");
+  if (name == L"Btn4ClearDate") return SetText(L"Ed4Date", L"");
   if (name == L"BtnClose") {
     ConfirmClose();
   } else if (name == L"BtnMin") {
@@ -265,6 +269,10 @@ int CFrameWindowWnd::CurrentPage() const {
 
 void CFrameWindowWnd::PickDate(const wchar_t* edit) {
   const int64_t chosen = services_.PickDay();
+  if (chosen == 0) {  // left before any day was ever chosen: no day, not 1970-01-01
+    SetText(edit, L"");
+    return;
+  }
   const time_t seconds = static_cast<time_t>(chosen);
   struct tm local = {};
   if (localtime_s(&local, &seconds) != 0) return;

@@ -452,6 +452,31 @@ TEST_F(FrameTest, DateButtonsFillTheirEdits) {
   }
 }
 
+// The task-set and task lists can go back to all days: "清空" empties their date, and a picker
+// left without a day ever chosen (it hands back 0) empties the edit instead of writing 1970-01-01.
+TEST_F(FrameTest, DateFiltersCanGoBackToAllDays) {
+  LogIn();
+  auto click = [&](const wchar_t* name) {
+    DuiLib::CControlUI* button = CUIAutomation::Find(pm(), name);
+    ASSERT_NE(button, nullptr) << name;
+    DuiLib::TNotifyUI msg;
+    msg.sType = L"click";
+    msg.pSender = button;
+    frame->Notify(msg);
+  };
+  EXPECT_EQ(Text(L"Ed4Date"), L"2026-04-09");  // the server's day at the start
+  for (const auto& pair : {std::pair{L"Btn1ClearDate", L"Ed1Date"}, std::pair{L"Btn4ClearDate", L"Ed4Date"}}) {
+    frame->SetText(pair.second, L"2026-04-01");
+    click(pair.first);
+    EXPECT_EQ(Text(pair.second), L"") << pair.first;
+    EXPECT_EQ(CUIAutomation::GetText(pm(), pair.first), L"清空");
+  }
+  fake.pickedDay = 0;
+  frame->SetText(L"Ed4Date", L"2026-04-09");
+  click(L"Btn4Date");
+  EXPECT_EQ(Text(L"Ed4Date"), L"");
+}
+
 TEST_F(FrameTest, UpdateFilesAreTakenOnlyWhileTheUpdateWindowIsOpen) {
   auto files = [] {
     auto list = std::make_unique<FileListRcv>();

@@ -209,6 +209,8 @@ TEST_F(LoginTest, RegistrationChecksEveryInputInOrder) {
       {L"13800138000", L"12345", L"12345", L"12345", password, false},
       {L"13800138000", L"12345678901234567", L"12345678901234567", L"12345", password, false},
       {L"13800138000", L"abcdef", L"ABCDEF", L"12345", differ, true},
+      // The repeat is compared as typed: "ö" is not the "?" a lossy conversion would make of it.
+      {L"13800138000", L"abcde?", L"abcdeö", L"12345", differ, true},
       {L"13800138000", L"123456", L"123456", L"1234", qq, true},
       {L"13800138000", L"123456", L"123456", L"12345678901234", qq, true},
       {L"13800138000", L"123456", L"123456", L"12345a", qq, true},

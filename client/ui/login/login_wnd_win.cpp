@@ -112,7 +112,7 @@ void CLoginWnd::Login() {
     SetEnabled(L"BtnLogin", true);
     return;
   }
-  if (!password || !IsValidPasswordLength(login.password)) {
+  if (!IsValidPassword(password)) {
     Box(L"\u5bc6\u7801\u957f\u5ea6\u9519\u8bef", nullptr);  // 密码长度错误
     SetEnabled(L"BtnLogin", true);
     return;

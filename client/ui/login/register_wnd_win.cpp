@@ -58,12 +58,12 @@ void CRegisterWnd::Submit() {
     Box(L"\u624b\u673a\u53f7\u8f93\u5165\u6709\u8bef\uff01", kTip);  // 手机号输入有误！
     return;
   }
-  if (!password || !IsValidPasswordLength(request.password)) {
+  if (!IsValidPassword(password)) {
     // 密码应为6-16位的数字，字母或组合！
     Box(L"\u5bc6\u7801\u5e94\u4e3a6-16\u4f4d\u7684\u6570\u5b57\uff0c\u5b57\u6bcd\u6216\u7ec4\u5408\uff01", nullptr);
     return;
   }
-  if (WideToGbkLossy(Text(L"EtPwdAg")) != request.password) {
+  if (WideToGbk(Text(L"EtPwdAg")) != password) {
     Box(L"\u4e24\u6b21\u8f93\u5165\u7684\u5bc6\u7801\u4e0d\u4e00\u81f4\uff01", kTip);  // 两次输入的密码不一致！
     return;
   }

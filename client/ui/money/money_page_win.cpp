@@ -60,7 +60,8 @@ void CMoneyPage::ShowChanges(const QueryMoneyChangeRcv& reply) {
                     TextCell(FromGbk(FormatCents(row.balance))), TextCell(FromGbk(FormatCents(row.frozen)))});
   }
   if (queriedType_ != 0) {
-    list_.AddSummary({TextCell(std::to_wstring(rows.size())), TextCell(L"合计"),
+    // The total row leaves 序号 empty: a number there reads as one more record.
+    list_.AddSummary({TextCell(L""), TextCell(L"合计"),
                       TextCell(FromGbk(FormatCents(SumAmounts(rows))))});
   }
 }

@@ -64,7 +64,8 @@ TEST_F(MoneyPagesTest, MoneyHistoryQueryMergeOrderAndTotal) {
   EXPECT_EQ(Row(L"moneychangelist", 0), (Strings{L"0", L"刷手乙", L"-0.10", L"佣金", L"2016-05-20 11:00:00", L"99.90", L"1.00"}));
   EXPECT_EQ(Row(L"moneychangelist", 1), (Strings{L"1", L"刷手甲", L"-0.30", L"佣金", L"2016-05-20 10:00:00", L"100.00", L"1.00"}));
   EXPECT_EQ(Row(L"moneychangelist", 2)[1], L"刷手丙");
-  EXPECT_EQ(Row(L"moneychangelist", 3), (Strings{L"3", L"合计", L"-0.50"}));
+  // The total row numbers nothing: it is not a fourth record.
+  EXPECT_EQ(Row(L"moneychangelist", 3), (Strings{L"", L"合计", L"-0.50"}));
   Screenshot(L"page02_money");
 
   // "全部": no total row. A failure leaves an empty list and says so with an empty caption.
@@ -266,9 +267,13 @@ TEST_F(MoneyPagesTest, RechargeChecksConfirmationAndResult) {
     const wchar_t* box;
   } refused[] = {
       {0, L"0.99", L"充值金额需大于等于1|(default)"},
-      {0, L"abc", L"充值金额需大于等于1|(default)"},
-      {0, L"1e9", L"充值金额需大于等于1|(default)"},
-      {0, L"1.001", L"充值金额需大于等于1|(default)"},
+      {0, L"abc", L"充值金额请填写数字，最多两位小数|(default)"},
+      {0, L"1e9", L"充值金额请填写数字，最多两位小数|(default)"},
+      {0, L"1.001", L"充值金额请填写数字，最多两位小数|(default)"},
+      {0, L"100元", L"充值金额请填写数字，最多两位小数|(default)"},
+      {0, L"", L"充值金额需大于等于1|(default)"},
+      // Blanks around an amount do not matter: the next check speaks.
+      {2, L" 1001", L"充值到支付宝每天限额3次，每次上限1000元，谢谢|提示"},
       {2, L"1001", L"充值到支付宝每天限额3次，每次上限1000元，谢谢|提示"},
       {2, L"1000.99", L"请先添加实际转账账号户名|提示"},
   };
@@ -404,15 +409,17 @@ TEST_F(MoneyPagesTest, WithdrawalChecksHintAndResult) {
     const wchar_t* box;
   } refused[] = {{L"9.99", L"提现额度必须大于10|(default)"},
                  {L"20.31", L"余额不足|(default)"},
-                 {L"nan", L"提现额度必须大于10|(default)"},
-                 {L"0x10", L"提现额度必须大于10|(default)"}};
+                 {L"nan", L"提现额度请填写数字，最多两位小数|(default)"},
+                 {L"0x10", L"提现额度请填写数字，最多两位小数|(default)"},
+                 {L"100元", L"提现额度请填写数字，最多两位小数|(default)"},
+                 {L" 20.31 ", L"余额不足|(default)"}};
   for (const auto& c : refused) {
     ASSERT_TRUE(Type(L"Ed7Money", c.amount));
     ASSERT_TRUE(Click(L"Btn7Tixian"));
     EXPECT_EQ(LastBox(), c.box) << c.amount;
   }
   EXPECT_TRUE(fake.sent.empty());
-  ASSERT_TRUE(Type(L"Ed7Money", L"10"));
+  ASSERT_TRUE(Type(L"Ed7Money", L"10 "));
   ASSERT_TRUE(Click(L"Btn7Tixian"));
   ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"TixianSnd"});
   EXPECT_DOUBLE_EQ(fake.Last<TixianSnd>()->amount, 10.0);
@@ -505,7 +512,7 @@ TEST_F(MoneyPagesTest, RecordListsWithTotals) {
                                                L"2016-05-18 09:00:00", L"&lt;b&gt;张三&lt;/b&gt;"}));
   EXPECT_EQ(Row(L"list8chongzhi", 1)[5], L"充值失败");
   EXPECT_EQ(Row(L"list8chongzhi", 2)[5], L"未知");
-  EXPECT_EQ(Row(L"list8chongzhi", 3), (Strings{L"3", L"", L"", L"合计", L"0.30"}));
+  EXPECT_EQ(Row(L"list8chongzhi", 3), (Strings{L"", L"", L"", L"合计", L"0.30"}));
   Screenshot(L"page08_recharge_records");
   DeliverResult<QueryChongzhiRcdRcv>(19, 1);
   EXPECT_EQ(LastBox(), L"查询充值记录失败|");
@@ -515,7 +522,7 @@ TEST_F(MoneyPagesTest, RecordListsWithTotals) {
   Deliver(20, std::make_unique<QueryTixianRcdRcv>());
   EXPECT_EQ(Page(), kPageWithdrawRecords);
   ASSERT_EQ(Rows(L"list9tixian"), 1);
-  EXPECT_EQ(Row(L"list9tixian", 0), (Strings{L"0", L"合计", L"0.00"}));
+  EXPECT_EQ(Row(L"list9tixian", 0), (Strings{L"", L"合计", L"0.00"}));
   auto withdrawals = std::make_unique<QueryTixianRcdRcv>();
   for (int status : {1, 2, 3}) {
     WithdrawalRecord r;
@@ -529,7 +536,7 @@ TEST_F(MoneyPagesTest, RecordListsWithTotals) {
   ASSERT_EQ(Rows(L"list9tixian"), 4);
   EXPECT_EQ(Row(L"list9tixian", 0), (Strings{L"0", L"2016-05-11 10:00:00", L"101.00", L"未处理", L"工商银行尾号2222"}));
   EXPECT_EQ(Row(L"list9tixian", 1)[3], L"处理中");
-  EXPECT_EQ(Row(L"list9tixian", 3), (Strings{L"3", L"合计", L"306.00"}));
+  EXPECT_EQ(Row(L"list9tixian", 3), (Strings{L"", L"合计", L"306.00"}));
   Screenshot(L"page09_withdraw_records");
   DeliverResult<QueryTixianRcdRcv>(20, 2);
   EXPECT_EQ(LastBox(), L"查询提现记录失败|");

@@ -65,7 +65,8 @@ void CMoneyRecordsPages::ShowRecharges(const QueryChongzhiRcdRcv& reply) {
                        TextCell(FromGbk(FormatYuan(r.amount))), TextCell(FromUtf8(RechargeStatusText(r.status))),
                        TextCell(FromGbk(r.time)), TextCell(FromGbk(r.transferOutName))});
   }
-  recharges_.AddSummary({TextCell(std::to_wstring(reply.records.size())), TextCell(L""), TextCell(L""),
+  // The total row leaves 序号 empty: a number there reads as one more record.
+  recharges_.AddSummary({TextCell(L""), TextCell(L""), TextCell(L""),
                          TextCell(L"合计"), TextCell(FromGbk(FormatCents(SumRecordAmounts(reply.records))))});
   host().SelectPage(kPageRechargeRecords);
 }
@@ -81,7 +82,7 @@ void CMoneyRecordsPages::ShowWithdrawals(const QueryTixianRcdRcv& reply) {
                          TextCell(FromGbk(FormatYuan(r.amount))), TextCell(FromUtf8(WithdrawStatusText(r.status))),
                          TextCell(FromGbk(r.remark))});
   }
-  withdrawals_.AddSummary({TextCell(std::to_wstring(reply.records.size())), TextCell(L"合计"),
+  withdrawals_.AddSummary({TextCell(L""), TextCell(L"合计"),
                            TextCell(FromGbk(FormatCents(SumRecordAmounts(reply.records))))});
   host().SelectPage(kPageWithdrawRecords);
 }

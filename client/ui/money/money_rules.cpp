@@ -97,8 +97,9 @@ bool IsAlipayAccount(std::string_view gbkBankName) {
 }
 
 std::optional<Refusal> CheckRecharge(const RechargeInput& input, Cents* amount) {
-  const std::optional<Cents> cents = ParseCents(input.amountText);
-  if (!cents || *cents < 100) return Refusal{"充值金额需大于等于1", nullptr};
+  const std::optional<Cents> cents = ReadAmount(input.amountText);
+  if (!cents) return Refusal{"充值金额请填写数字，最多两位小数", nullptr};
+  if (*cents < 100) return Refusal{"充值金额需大于等于1", nullptr};
   if (!input.accountChosen) return Refusal{"请先选择收款账号，账号列表未取到时请稍后再试", kTip};
   if (input.toAlipay && *cents > 100099) return Refusal{"充值到支付宝每天限额3次，每次上限1000元，谢谢", kTip};
   if (!input.hasTransferOutName) return Refusal{"请先添加实际转账账号户名", kTip};
@@ -185,9 +186,10 @@ std::optional<Refusal> CheckWithdrawal(const WithdrawInput& input, Cents* amount
   if (!input.realName || input.bankName.empty() || input.bankAccount.empty()) {
     return Refusal{"实名认证会员才可以提现", kTip};
   }
-  const std::optional<Cents> cents = ParseCents(input.amountText);
-  if (cents && ToCents(input.balance) < *cents) return Refusal{"余额不足", nullptr};
-  if (!cents || *cents < 1000) return Refusal{"提现额度必须大于10", nullptr};
+  const std::optional<Cents> cents = ReadAmount(input.amountText);
+  if (!cents) return Refusal{"提现额度请填写数字，最多两位小数", nullptr};
+  if (ToCents(input.balance) < *cents) return Refusal{"余额不足", nullptr};
+  if (*cents < 1000) return Refusal{"提现额度必须大于10", nullptr};
   if (amount) *amount = *cents;
   return std::nullopt;
 }

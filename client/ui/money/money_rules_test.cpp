@@ -144,6 +144,7 @@ TEST(MoneyRules, RechargeChecksInOrder) {
   const Refusal noAccount{"请先选择收款账号，账号列表未取到时请稍后再试", "提示"};
   const Refusal alipay{"充值到支付宝每天限额3次，每次上限1000元，谢谢", "提示"};
   const Refusal noName{"请先添加实际转账账号户名", "提示"};
+  const Refusal notAmount{"充值金额请填写数字，最多两位小数", nullptr};
   const struct {
     const char* amount;
     bool account, toAlipay, name;
@@ -152,13 +153,17 @@ TEST(MoneyRules, RechargeChecksInOrder) {
   } cases[] = {
       {"1", true, false, true, std::nullopt, 100},
       {"0.99", true, false, true, minimum, 0},
-      {"abc", true, false, true, minimum, 0},
-      {"nan", true, false, true, minimum, 0},
-      {"inf", true, false, true, minimum, 0},
-      {"1e9", true, false, true, minimum, 0},
-      {"0x10", true, false, true, minimum, 0},
-      {"1.001", true, false, true, minimum, 0},
+      {"abc", true, false, true, notAmount, 0},
+      {"nan", true, false, true, notAmount, 0},
+      {"inf", true, false, true, notAmount, 0},
+      {"1e9", true, false, true, notAmount, 0},
+      {"0x10", true, false, true, notAmount, 0},
+      {"1.001", true, false, true, notAmount, 0},
+      {"100元", true, false, true, notAmount, 0},
       {"", true, false, true, minimum, 0},
+      {" ", true, false, true, minimum, 0},
+      {"100 ", true, false, true, std::nullopt, 10000},
+      {" 100", true, false, true, std::nullopt, 10000},
       {"5", false, false, true, noAccount, 0},
       {"1000.99", true, true, true, std::nullopt, 100099},
       {"1001", true, true, true, alipay, 0},
@@ -241,6 +246,7 @@ TEST(MoneyRules, WithdrawalChecksInOrder) {
   const Refusal notVerified{"实名认证会员才可以提现", "提示"};
   const Refusal tooLittleMoney{"余额不足", nullptr};
   const Refusal minimum{"提现额度必须大于10", nullptr};
+  const Refusal notAmount{"提现额度请填写数字，最多两位小数", nullptr};
   const struct {
     bool realName;
     const char* bank;
@@ -255,10 +261,15 @@ TEST(MoneyRules, WithdrawalChecksInOrder) {
       {true, "招商银行", "6225", 10, "10", std::nullopt, 1000},  // the whole balance is enough
       {true, "招商银行", "6225", 0.3, "0.31", tooLittleMoney, 0},
       {true, "招商银行", "6225", 5, "20", tooLittleMoney, 0},      // before the minimum
-      {true, "招商银行", "6225", 100, "abc", minimum, 0},
-      {true, "招商银行", "6225", 100, "nan", minimum, 0},
-      {true, "招商银行", "6225", 1e12, "1e9", minimum, 0},
-      {true, "招商银行", "6225", 100, "10.001", minimum, 0},
+      {true, "招商银行", "6225", 100, "abc", notAmount, 0},
+      {true, "招商银行", "6225", 100, "nan", notAmount, 0},
+      {true, "招商银行", "6225", 1e12, "1e9", notAmount, 0},
+      {true, "招商银行", "6225", 100, "10.001", notAmount, 0},
+      {true, "招商银行", "6225", 5, "100元", notAmount, 0},
+      {true, "招商银行", "6225", 100, "", minimum, 0},
+      {true, "招商银行", "6225", 100, "100 ", std::nullopt, 10000},
+      {true, "招商银行", "6225", 100, " 100", std::nullopt, 10000},
+      {true, "招商银行", "6225", 5, " 20 ", tooLittleMoney, 0},
       {false, "招商银行", "6225", 100, "10", notVerified, 0},
       {true, "", "6225", 100, "10", notVerified, 0},
       {true, "招商银行", "", 100, "10", notVerified, 0},

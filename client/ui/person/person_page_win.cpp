@@ -250,17 +250,18 @@ void CPersonPage::SubmitBackup() {
 }
 
 void CPersonPage::ChangePassword() {
-  const std::string oldPassword = GbkText(host(), L"Ed3OldPwd");
-  const std::string newPassword = GbkText(host(), L"Ed3NewPwd1");
-  if (const auto refusal = CheckPasswordChange(oldPassword, newPassword, GbkText(host(), L"Ed3NewPwd2"))) {
+  // Strict conversion, as the login reads its password: nothing reaches the server as "?".
+  const std::optional<std::string> oldPassword = WideToGbk(host().Text(L"Ed3OldPwd"));
+  const std::optional<std::string> newPassword = WideToGbk(host().Text(L"Ed3NewPwd1"));
+  if (const auto refusal = CheckPasswordChange(oldPassword, newPassword, WideToGbk(host().Text(L"Ed3NewPwd2")))) {
     ShowRefusal(host(), *refusal);
     return;
   }
   auto message = std::make_unique<ModifyPwdSnd>();
   message->userId = host().Services().UserId();
   message->accountName = host().Account().accountName;
-  message->oldPassword = oldPassword;
-  message->newPassword = newPassword;
+  message->oldPassword = *oldPassword;
+  message->newPassword = *newPassword;
   host().Services().Enqueue(std::move(message));
 }
 

@@ -235,7 +235,11 @@ TEST_F(PersonPageTest, BackupAccountAndPassword) {
   } refused[] = {{L"", L"123456", L"123456", L"密码不能为空，请重新输入|(default)"},
                  {L"old", L"12345", L"12345", L"密码应为6-16位的数字，字母或组合|(default)"},
                  {L"old", L"12345678901234567", L"12345678901234567", L"密码应为6-16位的数字，字母或组合|(default)"},
-                 {L"old", L"123456", L"654321", L"两次输入的新密码不一致，请重新输入|(default)"}};
+                 {L"old", L"123456", L"654321", L"两次输入的新密码不一致，请重新输入|(default)"},
+                 // What the login would refuse: too few characters, a character GBK lacks.
+                 {L"old", L"密码12", L"密码12", L"密码应为6-16位的数字，字母或组合|(default)"},
+                 {L"old", L"abcdé", L"abcdé", L"密码应为6-16位的数字，字母或组合|(default)"},
+                 {L"old", L"abcdeö", L"abcdeö", L"密码应为6-16位的数字，字母或组合|(default)"}};
   fake.sent.clear();
   for (const auto& c : refused) {
     DuiLib::CUIAutomation::TypeText(pm(), L"Ed3OldPwd", c.old);
@@ -258,6 +262,13 @@ TEST_F(PersonPageTest, BackupAccountAndPassword) {
   EXPECT_EQ(LastBox(), L"修改成功！|成功");
   DeliverResult<ModifyPwdRcv>(17, 1);
   EXPECT_EQ(LastBox(), L"修改失败！|失败");
+  // Sixteen Chinese characters (32 bytes) are a password the login takes.
+  fake.sent.clear();
+  ASSERT_TRUE(Type(L"Ed3NewPwd1", L"密码密码密码密码密码密码密码密码"));
+  ASSERT_TRUE(Type(L"Ed3NewPwd2", L"密码密码密码密码密码密码密码密码"));
+  ASSERT_TRUE(Click(L"Btn3ModifyPwd"));
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"ModifyPwdSnd"});
+  EXPECT_EQ(fake.Last<ModifyPwdSnd>()->newPassword, WideToGbkLossy(L"密码密码密码密码密码密码密码密码"));
 }
 
 TEST_F(PersonPageTest, VerifiedMerchantSeesStoredDataReadOnly) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "client/ui/common/account_rules.h"
 #include "client/protocol/wire.h"
 
 namespace yy::client {
@@ -150,12 +151,15 @@ std::optional<Refusal> CheckBackupAccount(std::string_view gbkBackupBank, std::s
   return std::nullopt;
 }
 
-std::optional<Refusal> CheckPasswordChange(std::string_view oldPassword, std::string_view newPassword,
-                                           std::string_view repeated) {
-  if (oldPassword.empty() || newPassword.empty() || repeated.empty()) {
+std::optional<Refusal> CheckPasswordChange(const std::optional<std::string>& oldPassword,
+                                           const std::optional<std::string>& newPassword,
+                                           const std::optional<std::string>& repeated) {
+  const auto empty = [](const std::optional<std::string>& text) { return text && text->empty(); };
+  if (empty(oldPassword) || empty(newPassword) || empty(repeated)) {
     return Refusal{"密码不能为空，请重新输入", nullptr};
   }
-  if (newPassword.size() < 6 || newPassword.size() > 16) return Refusal{"密码应为6-16位的数字，字母或组合", nullptr};
+  // An old password GBK cannot spell was never set; sending it as "?" would only fail later.
+  if (!oldPassword || !IsValidPassword(newPassword)) return Refusal{"密码应为6-16位的数字，字母或组合", nullptr};
   if (newPassword != repeated) return Refusal{"两次输入的新密码不一致，请重新输入", nullptr};
   return std::nullopt;
 }

@@ -58,9 +58,12 @@ bool IsValidBankAccount(std::string_view gbk);
 std::optional<Refusal> CheckBackupAccount(std::string_view gbkBackupBank, std::string_view gbkRecordBank,
                                           std::string_view gbkAccount);
 
-// The password change: all three filled, the new one 6 to 16 bytes, typed twice alike.
-std::optional<Refusal> CheckPasswordChange(std::string_view oldPassword, std::string_view newPassword,
-                                           std::string_view repeated);
+// The password change: all three filled, the new one a password the login takes
+// (`IsValidPassword`: 6 to 16 characters, all spelt in GBK), typed twice alike. The texts are
+// the edits' texts converted strictly to GBK (nullopt: a character GBK cannot hold).
+std::optional<Refusal> CheckPasswordChange(const std::optional<std::string>& oldPassword,
+                                           const std::optional<std::string>& newPassword,
+                                           const std::optional<std::string>& repeated);
 
 struct ReplyText {
   const char* text;

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "client/protocol/requests.h"
 #include "client/protocol/wire.h"
+#include "client/ui/common/account_rules.h"
 
 namespace {
 
@@ -162,6 +163,36 @@ TEST(PersonRules, BackupAccountAndPassword) {
     EXPECT_STREQ(refusal->text, c.text);
     EXPECT_EQ(refusal->caption, nullptr);
   }
+}
+
+// The login, the registration and the password change take the same passwords: what the change
+// accepts, the next login accepts too. Texts as typed (UTF-8), converted the way the windows do.
+TEST(PersonRules, OnePasswordRuleForLoginRegistrationAndChange) {
+  const struct {
+    const char* typed;
+    bool valid;
+  } cases[] = {
+      {"123456", true},           {"12345", false},
+      {"密码12", false},           // 4 characters, 6 bytes
+      {"abcdé", false},           // 5 characters, 6 bytes (é is in GBK)
+      {"abcdeé", true},           {"密码密码密码", true},
+      {"abcdeö", false},          // ö has no GBK spelling: refused, never sent as "?"
+      {"1234567890123456", true}, {"12345678901234567", false},
+      {"密码密码密码密码密码密码密码密码", true},  // 16 characters, 32 bytes
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> gbk = yy::Utf8ToGbk(c.typed);
+    EXPECT_EQ(IsValidPassword(gbk), c.valid) << c.typed;
+    const auto refusal = CheckPasswordChange(G("旧密码"), gbk, gbk);
+    EXPECT_EQ(!refusal, c.valid) << c.typed;
+    if (refusal) EXPECT_STREQ(refusal->text, "密码应为6-16位的数字，字母或组合") << c.typed;
+  }
+  // An old password GBK cannot spell is not sent altered either.
+  const auto oldRefused = CheckPasswordChange(yy::Utf8ToGbk("ö12345"), std::string("123456"), std::string("123456"));
+  ASSERT_TRUE(oldRefused);
+  EXPECT_STREQ(oldRefused->text, "密码应为6-16位的数字，字母或组合");
+  EXPECT_STREQ(CheckPasswordChange(std::string("old"), std::string("123456"), std::nullopt)->text,
+               "两次输入的新密码不一致，请重新输入");
 }
 
 TEST(PersonRules, RealNameReplies) {

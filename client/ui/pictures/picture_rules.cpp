@@ -5,6 +5,16 @@
 #include "client/ui/common/form_values.h"
 
 namespace yy::client {
+namespace {
+
+constexpr size_t kMaxPictureNameLength = 100;
+
+bool IsPlainNameChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' ||
+         c == '.';
+}
+
+}  // namespace
 
 std::string DayText(const LocalTime& t) {
   char text[32];
@@ -23,9 +33,33 @@ std::string IdentityPictureFolder(const LocalTime& today) { return "..\\pic\\" +
 
 std::string ProductPictureName(const LocalTime& now, std::string_view accountName) {
   const size_t count = GbkCharCount(accountName);
-  std::string suffix = GbkFirstChars(accountName, 6);
-  if (count > 14) suffix += GbkLastChars(accountName, count - 14);
-  return StampText(now) + "_" + suffix + ".jpeg";
+  std::string cut = GbkFirstChars(accountName, 6);
+  if (count > 14) cut += GbkLastChars(accountName, count - 14);
+  // The account name is the server's; only plain characters may reach a file name. Others are
+  // written as the hex of their bytes, which keeps two merchants' names apart.
+  const std::string head = StampText(now) + "_";
+  const std::string tail = ".jpeg";
+  const size_t room = kMaxPictureNameLength - head.size() - tail.size();
+  std::string suffix;
+  for (size_t i = 0; i < cut.size();) {
+    const unsigned char c = static_cast<unsigned char>(cut[i]);
+    const size_t length = (c >= 0x81 && c <= 0xFE && i + 1 < cut.size()) ? 2 : 1;
+    std::string piece;
+    for (size_t k = 0; k < length; ++k) {
+      const unsigned char b = static_cast<unsigned char>(cut[i + k]);
+      if (IsPlainNameChar(static_cast<char>(b)) && b != '.') {
+        piece += static_cast<char>(b);
+      } else {
+        static const char kHex[] = "0123456789ABCDEF";
+        piece += kHex[b >> 4];
+        piece += kHex[b & 15];
+      }
+    }
+    if (suffix.size() + piece.size() > room) break;
+    suffix += piece;
+    i += length;
+  }
+  return head + suffix + tail;
 }
 
 uint32_t PhoneNumber32(std::string_view phone) {
@@ -94,14 +128,12 @@ std::string IdentityPictureName(const LocalTime& now, std::string_view idNumber,
 }
 
 bool IsPlainPictureName(std::string_view name) {
-  if (name.size() < 9 || name.size() > 100) return false;
+  if (name.size() < 9 || name.size() > kMaxPictureNameLength) return false;
   for (size_t i = 0; i < 8; ++i) {
     if (name[i] < '0' || name[i] > '9') return false;
   }
   for (char c : name) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                    c == '-' || c == '.';
-    if (!ok) return false;
+    if (!IsPlainNameChar(c)) return false;
   }
   return name.find("..") == std::string_view::npos;
 }

@@ -25,7 +25,10 @@ std::string TaskPictureFolder(const LocalTime& today);      // "..\pis\20150411\
 std::string IdentityPictureFolder(const LocalTime& today);  // "..\pic\20150411\"
 
 // A product picture captured on the publish page: stamp + "_" + the first 6 characters of the
-// account name and its characters from the 15th on + ".jpeg".
+// account name and its characters from the 15th on + ".jpeg". Characters of that part other than
+// ASCII letters, digits, '_' and '-' are written as the hex of their GBK bytes ("商家小王" ->
+// "C9CCBCD2D0A1CDF5", "shop@m" -> "shop40m"), cut so the name keeps to 100 characters:
+// the name is always plain (IsPlainPictureName).
 std::string ProductPictureName(const LocalTime& now, std::string_view accountName);
 
 // The merchant's phone as the 32-bit number review pictures and their upload carry: the phone's

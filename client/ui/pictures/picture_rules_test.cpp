@@ -21,6 +21,35 @@ TEST(PictureRules, FoldersAndNames) {
   EXPECT_EQ(IdentityPictureName(kNow, "11010119900101123X", 2), "20260304050607_11010119900101123X2.jpg");
 }
 
+// Whatever the account name, the product picture gets a plain name (a name that is not plain is
+// never captured): the cut name's characters other than ASCII letters, digits, '_' and '-' are
+// written as the hex of their GBK bytes.
+TEST(PictureRules, ProductPictureNamesAreAlwaysPlain) {
+  struct Case {
+    std::string accountName;
+    std::string name;
+  } const cases[] = {
+      {"\xC9\xCC\xBC\xD2\xD0\xA1\xCD\xF5", "20260304050607_C9CCBCD2D0A1CDF5.jpeg"},  // 商家小王
+      {"shop@mail", "20260304050607_shop40m.jpeg"},  // first 6 characters: "shop@m"
+      {"a.b..c", "20260304050607_a2Eb2E2Ec.jpeg"},  // first 6 characters: "a.b..c"
+      {"..\\x\\", "20260304050607_2E2E5Cx5C.jpeg"},
+      {"tb_x-1", "20260304050607_tb_x-1.jpeg"},
+      {"ab\x81", "20260304050607_ab81.jpeg"},  // a lead byte at the very end
+  };
+  for (const Case& c : cases) {
+    const std::string name = ProductPictureName(kNow, c.accountName);
+    EXPECT_EQ(name, c.name) << c.accountName;
+    EXPECT_TRUE(IsPlainPictureName(name)) << name;
+  }
+  // A long Chinese name (6 + 34 characters kept, 160 hex digits) still fits the 100-character limit.
+  std::string longName;
+  for (int i = 0; i < 48; ++i) longName += "\xC9\xCC";
+  const std::string name = ProductPictureName(kNow, longName);
+  EXPECT_TRUE(IsPlainPictureName(name)) << name;
+  EXPECT_EQ(name.size(), 100u);
+  EXPECT_EQ(name.substr(name.size() - 5), ".jpeg");
+}
+
 TEST(PictureRules, PhoneAsOne32BitNumber) {
   struct Case { const char* phone; uint32_t value; };
   const Case cases[] = {

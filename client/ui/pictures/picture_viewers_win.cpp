@@ -13,9 +13,7 @@ CPictureViewers::~CPictureViewers() {
 
 void CPictureViewers::OnCreate() {
   // The picture connection writes what it receives and calls this on the UI thread.
-  host().Services().SetPictureWritten([this](const std::string&) {
-    if (viewer_) viewer_->Refresh();
-  });
+  host().Services().SetPictureWritten([this](const std::string&, bool forViewer) { PictureArrived(forViewer); });
 }
 
 void CPictureViewers::ShowPictures(const std::vector<std::string>& names) {
@@ -48,7 +46,14 @@ void CPictureViewers::OnReply(unsigned n, const NetMsgBase& message) {
   }
   // The name comes from the server: only a plain picture name may become a path.
   if (!WriteTaskPicture(host().Services().ProgramFolder(), reply.pictureName, reply.picture)) return;
-  if (reply.viewerFlag != 0 && viewer_) viewer_->Refresh();
+  PictureArrived(reply.viewerFlag != 0);
+}
+
+void CPictureViewers::PictureArrived(bool forViewer) {
+  if (forViewer && viewer_) viewer_->Refresh();
+  // Page 5 and a copied publish form show product pictures on buttons before they arrive; the
+  // toolkit loads a missing image again on the next paint, so a repaint shows them.
+  if (HWND window = host().Window()) InvalidateRect(window, nullptr, FALSE);
 }
 
 }  // namespace yy::client

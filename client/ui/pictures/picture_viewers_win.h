@@ -29,6 +29,9 @@ class CPictureViewers : public PageController {
   void OnReply(unsigned n, const protocol::NetMsgBase& message) override;
 
  private:
+  // A downloaded picture was written: the viewer shows it again when it asked for it.
+  void PictureArrived(bool forViewer);
+
   std::unique_ptr<CShowPicWnd> viewer_;
 };
 

@@ -81,7 +81,7 @@ TEST_F(PictureViewersTest, ListWrapsAndMissingPicturesAreAskedForOnTheRightChann
   ASSERT_TRUE(CUIAutomation::Click(vpm(), L"BtnNext"));
   Put(fresh, bytes);
   ASSERT_TRUE(fake.pictureWritten);
-  fake.pictureWritten(fresh);
+  fake.pictureWritten(fresh, true);
   EXPECT_FALSE(CUIAutomation::IsVisible(vpm(), L"LblPicWait"));
 
   ASSERT_TRUE(CUIAutomation::Click(vpm(), L"BtnMax"));
@@ -96,6 +96,30 @@ TEST_F(PictureViewersTest, ListWrapsAndMissingPicturesAreAskedForOnTheRightChann
   viewers->ShowPictures({a});
   EXPECT_EQ(viewers->viewer()->GetHWND(), viewer);
   EXPECT_EQ(Label(), L"20260101120000_1.jpg    1/1");
+}
+
+// Product pictures of page 5 and of a copied form are asked for without the viewer's flag; when
+// they arrive, on either connection, the main window is repainted so their buttons show them
+// (the toolkit retries an image that failed to load on the next paint).
+TEST_F(PictureViewersTest, PicturesArrivingForThePagesRepaintTheMainWindow) {
+  ShowWindow(hwnd, SW_SHOW);
+  testkit::PumpMessages(100);
+  const std::string name = "20260101120000_138001.jpeg";
+  const std::string bytes = TestPicture(150, 100, 26, 158, 143);
+
+  ValidateRect(hwnd, nullptr);
+  auto reply = std::make_unique<DownloadPicRcv>();
+  reply->pictureName = name;
+  reply->viewerFlag = 0;
+  reply->picture.assign(bytes.begin(), bytes.end());
+  testing::Deliver(hwnd, 23, std::move(reply));
+  EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE));
+
+  ValidateRect(hwnd, nullptr);
+  ASSERT_TRUE(fake.pictureWritten);
+  fake.pictureWritten(name, false);
+  EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE));
+  EXPECT_EQ(viewers->viewer(), nullptr);  // no viewer is made for it
 }
 
 TEST_F(PictureViewersTest, DownloadFailuresAndHostileNames) {

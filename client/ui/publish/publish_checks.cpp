@@ -71,10 +71,14 @@ PublishCheckFailure CheckPublishForm(const PublishForm& form, const PublishAccou
   ++number;  // 8
   if (taskCount < 1) return fail("任务个数设置错误");
   ++number;  // 9
+  if (!remote && !ReadAmount(form.principal)) {
+    return fail(special ? "鹬鹬特价优惠多少 请填写数字，最多两位小数" : "单个任务本金 请填写数字，最多两位小数");
+  }
   if (!remote && !in(principal, 1, 500000)) {
     return fail(special ? "鹬鹬特价优惠多少 需在0-5000之间" : "单个任务本金 需在0-5000之间");
   }
   ++number;  // 10
+  if (special && !ReadAmount(form.listPrice)) return fail("原价 请填写数字，最多两位小数");
   if (special && !in(listPrice, 1, 500000)) return fail("原价 需在0-5000之间");
   ++number;  // 11
   if (special && principal > listPrice) return fail("鹬鹬特价优惠幅度须小于原价");

@@ -55,10 +55,14 @@ TEST(PublishChecks, EachCheckFailsAloneWithItsText) {
       {8, "任务个数设置错误", [](PublishForm& f, PublishAccount&) { f.taskCount = ""; }},
       {9, "单个任务本金 需在0-5000之间", [](PublishForm& f, PublishAccount&) { f.principal = "0"; }},
       {9, "单个任务本金 需在0-5000之间", [](PublishForm& f, PublishAccount&) { f.principal = "5000.01"; }},
-      {9, "单个任务本金 需在0-5000之间", [](PublishForm& f, PublishAccount&) { f.principal = "1.234"; }},
+      {9, "单个任务本金 需在0-5000之间", [](PublishForm& f, PublishAccount&) { f.principal = ""; }},
+      {9, "单个任务本金 请填写数字，最多两位小数", [](PublishForm& f, PublishAccount&) { f.principal = "1.234"; }},
+      {9, "单个任务本金 请填写数字，最多两位小数", [](PublishForm& f, PublishAccount&) { f.principal = "100元"; }},
+      {9, "鹬鹬特价优惠多少 请填写数字，最多两位小数", [](PublishForm& f, PublishAccount&) { f.specialPrice = true; f.principal = "1 0"; }},
       {9, "鹬鹬特价优惠多少 需在0-5000之间", [](PublishForm& f, PublishAccount&) { f.specialPrice = true; f.principal = "0"; }},
       {10, "原价 需在0-5000之间", [](PublishForm& f, PublishAccount&) { f.specialPrice = true; f.listPrice = "0"; }},
       {10, "原价 需在0-5000之间", [](PublishForm& f, PublishAccount&) { f.specialPrice = true; f.listPrice = "5000.01"; }},
+      {10, "原价 请填写数字，最多两位小数", [](PublishForm& f, PublishAccount&) { f.specialPrice = true; f.listPrice = "120元"; }},
       {11, "鹬鹬特价优惠幅度须小于原价", [](PublishForm& f, PublishAccount&) { f.specialPrice = true; f.listPrice = "99.99"; }},
       {12, "定时发布时间格式不对", [](PublishForm& f, PublishAccount&) { f.later = true; f.laterTime = "2027-02-31 10:00:00"; }},
       {13, "定时发布时间须是未来时间", [](PublishForm& f, PublishAccount&) { f.later = true; f.laterTime = "2026-12-14 18:29:59"; }},
@@ -117,6 +121,10 @@ TEST(PublishChecks, EdgesThatPass) {
       [](PublishForm& f, PublishAccount&) { f.pictureReview = true; f.taskCount = "1"; f.reviewPictures[4] = "a.jpg"; },
       [](PublishForm& f, PublishAccount&) { f.followUp = true; f.followUpDays = "15"; },
       [](PublishForm& f, PublishAccount&) { f.specialPrice = true; f.listPrice = "100"; },
+      // Blanks around an amount do not matter.
+      [](PublishForm& f, PublishAccount&) { f.principal = "100 "; },
+      [](PublishForm& f, PublishAccount&) { f.principal = " 100"; },
+      [](PublishForm& f, PublishAccount&) { f.specialPrice = true; f.principal = " 100"; f.listPrice = "120 "; },
   };
   for (size_t i = 0; i < std::size(passing); ++i) {
     PublishForm form = Valid();

@@ -9,6 +9,21 @@
 
 namespace yy::client {
 
+std::string WithoutListPriceSuffix(std::string text) {
+  // The blank and the digits are ASCII bytes no GBK character ends in, so a match found from the
+  // end starts on a character boundary.
+  static const std::string kSuffix = Utf8ToGbkLossy(" 原价：");
+  for (;;) {
+    size_t amount = text.size();
+    while (amount > 0 && ((text[amount - 1] >= '0' && text[amount - 1] <= '9') || text[amount - 1] == '.')) --amount;
+    if (amount == text.size() || amount < kSuffix.size() ||
+        text.compare(amount - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
+      return text;
+    }
+    text.erase(amount - kSuffix.size());
+  }
+}
+
 std::string WithoutQuotes(std::string text) {
   // 0x27 is never a GBK trail byte, so a byte-wise replace cannot split a character.
   std::replace(text.begin(), text.end(), '\'', ' ');
@@ -38,7 +53,9 @@ protocol::PublishTaskShaituSnd BuildPublishMessage(const PublishForm& form, cons
   m.picture1Name = pictures[0].name;
   m.picture2Name = pictures[1].name;
   m.enterWay = WithoutQuotes(form.enterWay);
-  if (form.specialPrice) m.enterWay += Utf8ToGbkLossy(" 原价：") + FormatCents(TypedCents(form.listPrice));
+  if (form.specialPrice) {
+    m.enterWay = WithoutListPriceSuffix(m.enterWay) + Utf8ToGbkLossy(" 原价：") + FormatCents(TypedCents(form.listPrice));
+  }
   m.comment = WithoutQuotes(form.comment);
   m.taskCount = LeadingInt(form.taskCount);
   m.taskIntervalSec = static_cast<int32_t>(std::clamp<int64_t>(int64_t{LeadingInt(form.taskInterval)} * 60, INT32_MIN, INT32_MAX));

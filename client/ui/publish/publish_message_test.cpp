@@ -112,6 +112,43 @@ TEST(PublishMessage, EveryFieldFromTheForm) {
   EXPECT_EQ(m.followUpDays, 9);
 }
 
+// A special price's " 原价：" suffix is written once, however often the text went round (a set
+// copied and published again carries the previous suffix in its enter-way text).
+TEST(PublishMessage, ListPriceSuffixIsWrittenOnce) {
+  PublishForm f;
+  f.specialPrice = true;
+  f.listPrice = "120";
+  const struct {
+    const char* typed;
+    const char* sent;
+  } cases[] = {
+      {"搜索", "搜索 原价：120.00"},
+      {"搜索 原价：120.00", "搜索 原价：120.00"},
+      {"搜索 原价：120.00 原价：120.00 原价：120.00", "搜索 原价：120.00"},
+      {"搜索 原价：99.50", "搜索 原价：120.00"},
+      {"搜索 原价：便宜", "搜索 原价：便宜 原价：120.00"},  // not a suffix this client wrote
+  };
+  for (const auto& c : cases) {
+    f.enterWay = G(c.typed);
+    EXPECT_EQ(BuildPublishMessage(f, {}, "t", {}).enterWay, G(c.sent)) << c.typed;
+  }
+  EXPECT_EQ(WithoutListPriceSuffix(G("搜索 原价：120.00 原价：1")), G("搜索"));
+  EXPECT_EQ(WithoutListPriceSuffix(G("搜索")), G("搜索"));
+}
+
+// The amounts the checks pass are the amounts sent: blanks around them do not turn them into 0.
+TEST(PublishMessage, AmountsWithBlanksAround) {
+  PublishForm f;
+  f.specialPrice = true;
+  f.principal = " 100 ";
+  f.listPrice = "120 ";
+  f.enterWay = G("搜索");
+  const auto m = BuildPublishMessage(f, {}, "t", {});
+  EXPECT_DOUBLE_EQ(m.principal, 100);
+  EXPECT_DOUBLE_EQ(m.listPrice, 120);
+  EXPECT_EQ(m.enterWay, G("搜索 原价：120.00"));
+}
+
 TEST(PublishMessage, SpecialPriceOrKindsAndFollowUp) {
   PublishForm f;
   f.specialPrice = true;

@@ -183,7 +183,7 @@ void CPublishPage::FillFromTaskSet(const PublishForm& f) {
   SetOrderType(f.orderType == kOrderRemote || f.orderType == kOrderPhone ? f.orderType : kOrderPc);
   if (f.orderType != kOrderRemote) h.SetText(L"EdTotalMoney", GbkToWideLossy(f.principal));
   Select(h, L"Op0AutoRep", f.autoRepublish);
-  h.SetText(L"Ed0AgainSmall", GbkToWideLossy(f.returningAccount));
+  // Ed0AgainSmall is the merchant's own entry for the next publish; a copied set has none to give.
   h.SetText(L"ReEnterWay", GbkToWideLossy(f.enterWay));
   h.SetText(L"ReComment", GbkToWideLossy(f.comment));
   Select(h, L"OpZhuiping", f.followUp);

@@ -202,6 +202,58 @@ TEST_F(PublishPageTest, PicturesLimitsAndFailures) {
   EXPECT_EQ(Text(L"BtnZhui1"), L"加图");
 }
 
+// The account name is the server's: whatever it holds, the capture happens under a plain name,
+// and a capture that cannot happen or cannot be read says so and leaves the button empty.
+TEST_F(PublishPageTest, ProductPicturesForAnyAccountNameAndNeverASilentSkip) {
+  struct Case {
+    const wchar_t* accountName;
+    const char* name;
+  } const cases[] = {{L"商家小王", "20160520143015_C9CCBCD2D0A1CDF5.jpeg"},
+                     {L"shop@mail", "20160520143015_shop40m.jpeg"}};
+  for (const Case& c : cases) {
+    frame->Account().accountName = WideToGbkLossy(c.accountName);
+    fake.captureBytes = TestPicture(150, 100, 26, 158, 143);
+    ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPic1"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(page->productPictures()[0].name, c.name);
+    EXPECT_FALSE(page->productPictures()[0].bytes.empty());
+    EXPECT_EQ(Text(L"BtnPic1"), L"");
+  }
+  const size_t captures = fake.captures.size();
+  EXPECT_EQ(captures, 2u);
+
+  // Reported as saved but nothing to read: no name, the button no longer shows the old picture.
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPic2"));
+  ASSERT_FALSE(page->productPictures()[1].name.empty());
+  ASSERT_TRUE(DeleteFileW(fake.captures.back().c_str()));
+  fake.captureWritesFile = false;
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPic2"));
+  EXPECT_EQ(boxes.LastText(), L"截图读取失败，请重新截取宝贝图片");
+  EXPECT_TRUE(page->productPictures()[1].name.empty());
+  EXPECT_EQ(Text(L"BtnPic2"), L"点击截取宝贝图片");
+  auto* button = static_cast<DuiLib::CButtonUI*>(pm().FindControl(L"BtnPic2")->GetInterface(L"Button"));
+  EXPECT_EQ(std::wstring(button->GetNormalImage()), L"btn.jpg");
+  fake.captureWritesFile = true;
+
+  // The picture folder cannot be made (a file is in the way): told, nothing captured.
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"yy_no_picture_folder\\";
+  const std::wstring bin = folder + L"bin\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW(bin.c_str(), nullptr);
+  HANDLE blocker = CreateFileW((folder + L"pis").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(blocker, INVALID_HANDLE_VALUE);
+  CloseHandle(blocker);
+  fake.programFolder = bin;
+  boxes.boxes.clear();
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPic1"));
+  EXPECT_EQ(fake.captures.size(), captures + 2);  // the two of BtnPic2 above, none now
+  EXPECT_EQ(boxes.LastText(), L"截图无法保存：图片文件夹无法创建，请检查程序目录是否可写");
+  EXPECT_TRUE(page->productPictures()[0].name.empty());
+  EXPECT_EQ(Text(L"BtnPic1"), L"点击截取宝贝图片");
+}
+
 TEST_F(PublishPageTest, PublishWithPicturesReachesTheWireAndEveryAnswerIsShown) {
   FillValid();
   fake.captureBytes = TestPicture(150, 100, 230, 120, 40);

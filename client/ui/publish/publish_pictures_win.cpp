@@ -70,24 +70,27 @@ void CPublishPage::CapturePicture(int index) {
   }
   const std::wstring path = PictureAbsolute(services.ProgramFolder(), TaskPicturePath(name));
 
-  bool captured = false;
-  if (!TaskPicturePath(name).empty() && EnsureFolder(path.substr(0, path.find_last_of(L'\\')))) {
-    ::ShowWindow(h.Window(), SW_HIDE);
-    services.Sleep(500);
-    captured = services.CaptureScreen(path);
-    ::ShowWindow(h.Window(), SW_SHOW);
-  }
-  if (!captured) {
+  const auto forget = [&] {
     pictures_[index] = ProductPicture{};
-    return ShowOnButton(h, kProductPictureButtons[index], L"btn.jpg", kNoPicture);
+    ShowOnButton(h, kProductPictureButtons[index], L"btn.jpg", kNoPicture);
+  };
+  // A capture that cannot even start says why: a silently unchanged button looks like a dead one.
+  if (TaskPicturePath(name).empty() || !EnsureFolder(path.substr(0, path.find_last_of(L'\\')))) {
+    forget();
+    return Show("截图无法保存：图片文件夹无法创建，请检查程序目录是否可写");
   }
+  ::ShowWindow(h.Window(), SW_HIDE);
+  services.Sleep(500);
+  const bool captured = services.CaptureScreen(path);
+  ::ShowWindow(h.Window(), SW_SHOW);
+  if (!captured) return forget();  // cancelled by the merchant
   std::vector<uint8_t> bytes;
   const ReadResult read = ReadPictureFile(path, kMaxCaptureBytes, &bytes);
   if (read == ReadResult::kTooLarge) return Show("截图不能大于500K，请截图更小区域");
   if (read == ReadResult::kNoMemory) return Show("内存不够!\n");
   if (read != ReadResult::kOk) {
-    pictures_[index] = ProductPicture{};
-    return;
+    forget();
+    return Show("截图读取失败，请重新截取宝贝图片");
   }
   pictures_[index] = ProductPicture{name, std::move(bytes)};
   ShowOnButton(h, kProductPictureButtons[index], path, L"");

@@ -29,7 +29,7 @@ int CreditDiscountTenths(int32_t points) {
   return 10;
 }
 
-Cents TypedCents(const std::string& text) { return ParseCents(text).value_or(0); }
+Cents TypedCents(const std::string& text) { return ReadAmount(text).value_or(0); }
 
 Cents SaturatingMul(Cents a, int64_t b) {
   Cents product = 0;

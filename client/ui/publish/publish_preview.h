@@ -29,7 +29,8 @@ int PreviewOrderKind(const PublishForm& form);
 // pay none.
 int CreditDiscountTenths(int32_t creditPoints);
 
-// Typed amounts: a number with at most two decimals, else 0 (the checks refuse it then).
+// Typed amounts: a number with at most two decimals, blanks around it ignored, else 0 (the checks
+// refuse it then).
 Cents TypedCents(const std::string& text);
 
 // a x b, held at the int64 limits instead of overflowing.

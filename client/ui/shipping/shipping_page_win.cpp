@@ -195,7 +195,7 @@ void CShippingPage::Urge() {
   if (host().Box(L"催收后刷手将不看物流信息直接收货好评，确定催收？", L"确定", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   std::vector<int32_t> ids = SelectedTaskIds(Rows());
   if (ids.empty()) {
-    host().Box(L"至少选择一个任务", L"错误");
+    host().Box(L"至少选择一个任务", nullptr);  // the urge names no caption (the purchase's is "错误")
     return;
   }
   SendUrge(std::move(ids), [this] { Query(); });

@@ -315,6 +315,7 @@ TEST_F(ShippingTest, UrgeAnswersMeetTheirRequests) {
   boxes.answer = IDYES;
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn14AskSh"));
   EXPECT_EQ(boxes.LastText(), L"至少选择一个任务");
+  EXPECT_FALSE(boxes.boxes.back().hasCaption);  // the system's default caption, not the purchase's "错误"
   Toggle(1);
   Toggle(3);
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn14AskSh"));

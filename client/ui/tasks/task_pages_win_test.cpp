@@ -450,6 +450,20 @@ TEST_F(TaskPagesTest, CopyFillsThePublishFormAndShowsIt) {
   CUIAutomation::Click(pm(), L"Btn5Copy");
   EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"OpZhuiping"));
   EXPECT_EQ(Text(L"ReComment1"), L"");
+
+  // What the merchant typed for the returning customer stays; a special-price set is copied as an
+  // ordinary one (its option is hidden on the publish page), without the suffix its price added.
+  pm().FindControl(L"Ed0AgainSmall")->SetText(L"tb_buyer");
+  QueryTaskSetDetailRcv special = SampleTaskSetDetail();
+  special.orderKind = 9;
+  special.listPrice = 120;
+  special.enterWay = Gbk(L"搜索 连衣裙 原价：120.00");
+  Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(special));
+  Deliver(hwnd, 54, std::make_unique<QueryShaituInfoRcv>());
+  CUIAutomation::Click(pm(), L"Btn5Copy");
+  EXPECT_EQ(Text(L"Ed0AgainSmall"), L"tb_buyer");
+  EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"OpNeedSH"));
+  EXPECT_EQ(Text(L"ReEnterWay"), L"搜索 连衣裙");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "client/ui/address/province_mask.h"
 #include "client/ui/pictures/picture_rules.h"
 #include "client/ui/common/form_values.h"
+#include "client/ui/publish/publish_message.h"
 
 namespace yy::client {
 namespace {
@@ -307,7 +308,10 @@ PublishForm PublishFormOf(const protocol::QueryTaskSetDetailRcv& d, const Review
   }
   f.collectStore = Collects(d.otherShops);
   f.platformAdvance = d.platformAdvance;
-  f.specialPrice = (d.orderKind & kSpecialPrice) != 0;
+  // The publish page hides the special-price option, so a copy that selected it could not be
+  // undone there: the set is copied as an ordinary one, without the suffix its price added.
+  const bool special = (d.orderKind & kSpecialPrice) != 0;
+  f.specialPrice = false;
   f.hesitation = (d.orderKind & kHesitation) != 0;
   f.listPrice = FormatYuan(d.listPrice);
   switch (OrderOptionOf(d.orderKind)) {
@@ -316,7 +320,7 @@ PublishForm PublishFormOf(const protocol::QueryTaskSetDetailRcv& d, const Review
     default: f.orderType = kOrderPc; break;
   }
   f.autoRepublish = d.autoRepublish;
-  f.enterWay = d.enterWay;
+  f.enterWay = special ? WithoutListPriceSuffix(d.enterWay) : d.enterWay;
   f.comment = d.comment;
   f.followUp = review.followUpReview;
   f.followUpDays = Number(static_cast<uint32_t>(review.followUpDays));

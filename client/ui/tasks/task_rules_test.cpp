@@ -316,8 +316,8 @@ TEST(TaskSetCopy, OrderTypesFlagsAndPictures) {
     int32_t kind;
     int type;
     bool special, hesitation;
-  } orders[] = {{1, kOrderPc, false, false},    {9, kOrderPc, true, false},      {17, kOrderPc, false, true},
-                {2, kOrderRemote, false, false}, {4, kOrderPhone, false, false}, {12, kOrderPhone, true, false},
+  } orders[] = {{1, kOrderPc, false, false},    {9, kOrderPc, false, false},     {17, kOrderPc, false, true},
+                {2, kOrderRemote, false, false}, {4, kOrderPhone, false, false}, {12, kOrderPhone, false, false},
                 {20, kOrderPhone, false, true}, {0, kOrderPc, false, false}};
   for (const auto& o : orders) {
     QueryTaskSetDetailRcv d = SampleTaskSetDetail();
@@ -327,6 +327,18 @@ TEST(TaskSetCopy, OrderTypesFlagsAndPictures) {
     EXPECT_EQ(f.specialPrice, o.special) << o.kind;
     EXPECT_EQ(f.hesitation, o.hesitation) << o.kind;
   }
+  // The special price is not offered on the publish page (its option is hidden, so a copy could
+  // never be undone there): a special-price set is copied as an ordinary one, and its enter-way
+  // text loses the " 原价：" suffix the special price had added.
+  QueryTaskSetDetailRcv special = SampleTaskSetDetail();
+  special.orderKind = 9;
+  special.listPrice = 120;
+  special.enterWay = Gbk("搜索 连衣裙 原价：120.00 原价：120.00");
+  const PublishForm copied = PublishFormOf(special, {});
+  EXPECT_FALSE(copied.specialPrice);
+  EXPECT_EQ(copied.enterWay, Gbk("搜索 连衣裙"));
+  special.orderKind = 1;  // an ordinary set keeps its text as it is
+  EXPECT_EQ(PublishFormOf(special, {}).enterWay, special.enterWay);
   // A set without a follow-up copies none, whatever the previous set had.
   EXPECT_FALSE(PublishFormOf(SampleTaskSetDetail(), {}).followUp);
   EXPECT_EQ(PublishFormOf(SampleTaskSetDetail(), {}).followUpComment, "");
