@@ -60,6 +60,7 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
     return CSkinnedWnd::Box(text, caption, type);
   }
   HWND Window() const override { return m_hWnd; }
+  bool Closing() const override { return closing_; }
   DuiLib::CPaintManagerUI& PaintManager() override { return m_pm; }
   // Page selection (nothing happens when that page shows already) and its index.
   void SelectPage(int page) override;
@@ -129,6 +130,24 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
 
   void DrainPostedMessages();
 
+  // No window or controller goes while one of its handlers is on the stack: every message and
+  // notification counts as a handler; a close asked for inside one (a forced logout arriving in
+  // a modal loop a page opened) is carried out when the outermost handler has returned.
+  class HandlerScope {
+   public:
+    explicit HandlerScope(CFrameWindowWnd& frame) : frame_(frame) { ++frame_.handlerDepth_; }
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+   private:
+    CFrameWindowWnd& frame_;
+  };
+  // Asks the window to close; the close runs once no handler of this window is on the stack.
+  void CloseWhenIdle();
+  // WM_CLOSE: false when it was deferred.
+  bool TakeClose();
+
   ClientServices& services_;
   AccountState account_;
   DuiLib::CControlUI* currentNavButton_ = nullptr;
@@ -142,6 +161,9 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   HWND loginWindow_ = nullptr;
   std::unique_ptr<CUpdateWnd> update_;
   std::vector<std::unique_ptr<PageController>> pages_;
+  int handlerDepth_ = 0;
+  bool closing_ = false;
+  bool closeDeferred_ = false;
 };
 
 }  // namespace yy::client
