@@ -106,7 +106,7 @@ void CFrameWindowWnd::OnCreate() {
 }
 
 LRESULT CFrameWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  HandlerScope scope(*this);
+  HandlerScope scope;
   if (uMsg == WM_CLOSE && !TakeClose()) return 0;
   if (uMsg == WM_CREATE) {
     OnCreate();
@@ -152,12 +152,6 @@ BOOL CALLBACK CloseOwnedWindow(HWND window, LPARAM owner) {
 
 }  // namespace
 
-CFrameWindowWnd::HandlerScope::~HandlerScope() {
-  if (--frame_.handlerDepth_ > 0 || !frame_.closeDeferred_) return;
-  frame_.closeDeferred_ = false;
-  if (IsWindow(frame_.m_hWnd)) ::PostMessageW(frame_.m_hWnd, WM_CLOSE, IDOK, 0);
-}
-
 void CFrameWindowWnd::CloseWhenIdle() {
   closing_ = true;
   Close(IDOK);
@@ -165,8 +159,8 @@ void CFrameWindowWnd::CloseWhenIdle() {
 
 bool CFrameWindowWnd::TakeClose() {
   closing_ = true;
-  if (handlerDepth_ <= 1) return true;  // only this WM_CLOSE itself
-  closeDeferred_ = true;
+  if (HandlersRunning() <= 1) return true;  // only this WM_CLOSE itself
+  CloseWhenNoHandlerRuns(m_hWnd);
   EnumThreadWindows(GetCurrentThreadId(), CloseOwnedWindow, reinterpret_cast<LPARAM>(m_hWnd));
   return false;
 }
@@ -189,7 +183,7 @@ std::vector<PageController*> CFrameWindowWnd::Controllers() const {
 }
 
 void CFrameWindowWnd::Notify(TNotifyUI& msg) {
-  HandlerScope scope(*this);
+  HandlerScope scope;
   CControlUI* sender = msg.pSender;
   if (!sender) return;
   const std::wstring name = sender->GetName();

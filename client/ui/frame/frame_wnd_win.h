@@ -131,18 +131,9 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   void DrainPostedMessages();
 
   // No window or controller goes while one of its handlers is on the stack: every message and
-  // notification counts as a handler; a close asked for inside one (a forced logout arriving in
-  // a modal loop a page opened) is carried out when the outermost handler has returned.
-  class HandlerScope {
-   public:
-    explicit HandlerScope(CFrameWindowWnd& frame) : frame_(frame) { ++frame_.handlerDepth_; }
-    ~HandlerScope();
-    HandlerScope(const HandlerScope&) = delete;
-    HandlerScope& operator=(const HandlerScope&) = delete;
-
-   private:
-    CFrameWindowWnd& frame_;
-  };
+  // notification counts as a handler (CSkinnedWnd::HandlerScope); a close asked for inside one
+  // (a forced logout arriving in a modal loop a page opened, or in a chat window's box) is
+  // carried out once no handler runs any more.
   // Asks the window to close; the close runs once no handler of this window is on the stack.
   void CloseWhenIdle();
   // WM_CLOSE: false when it was deferred.
@@ -161,9 +152,7 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   HWND loginWindow_ = nullptr;
   std::unique_ptr<CUpdateWnd> update_;
   std::vector<std::unique_ptr<PageController>> pages_;
-  int handlerDepth_ = 0;
   bool closing_ = false;
-  bool closeDeferred_ = false;
 };
 
 }  // namespace yy::client

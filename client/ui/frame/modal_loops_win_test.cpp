@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "base/text.h"
+#include "client/ui/address/address_book_win.h"
 #include "client/ui/address/choose_addr_wnd_win.h"
 #include "client/ui/publish/publish_page_win.h"
 #include "client/ui/referrals/add_introducer_wnd_win.h"
 #include "client/ui/shipping/buy_express_wnd_win.h"
 #include "client/ui/testing/page_test_fixture_win.h"
 #include "client/ui/testing/test_pictures_win.h"
+#include "standins/duilib/testsupport/test_window_win.h"
 #include "testkit/screenshot_win.h"
 
 namespace yy::client {
@@ -284,6 +286,60 @@ TEST(ModalLoops, EveryLoopSurvivesALogoutADisconnectAndAFreshList) {
   for (const ModalCase& c : Cases()) {
     for (Event event : {Event::kLogout, Event::kDisconnect, Event::kFreshList}) RunCase(c, event);
   }
+}
+
+// The centre of `name` in its window, for real mouse messages.
+POINT Centre(DuiLib::CPaintManagerUI& pm, const wchar_t* name) {
+  pm.UpdateLayout();
+  const RECT r = pm.FindControl(name)->GetPos();
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class OtherWindowTest : public testing::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    frame->Account().phone = "13800138000";
+    book = frame->Controller<CAddressBook>();
+    ASSERT_NE(book, nullptr);
+    auto reply = std::make_unique<SetAddrRcv>();
+    reply->addresses = {"a", "b"};
+    Deliver(hwnd, 42, std::move(reply));
+    book->OpenWindow();
+    ASSERT_NE(book->window(), nullptr);
+    window = book->window()->GetHWND();
+    fake.sent.clear();
+  }
+  CAddressBook* book = nullptr;
+  HWND window = nullptr;
+};
+
+// A forced logout while the address window (its own window, destroyed with the main window's
+// controllers) shows a box: the main window waits until that handler has returned.
+TEST_F(OtherWindowTest, ALogoutInAnotherWindowsBoxWaitsForThatHandler) {
+  bool frameAliveInBox = false;
+  bool injected = false;
+  boxes.during = [&](const testing::RecordedBox&) {
+    if (injected) return;
+    injected = true;
+    Deliver(hwnd, 2, std::make_unique<LogoutByOther>());
+    testkit::PumpMessages(30);
+    frameAliveInBox = IsWindow(hwnd) && IsWindow(window);
+  };
+  duitest::ClickAt(window, Centre(book->window()->PaintManager(), L"BtnAdd"));  // empty form: a box
+  EXPECT_TRUE(injected);
+  EXPECT_TRUE(frameAliveInBox);
+  EXPECT_TRUE(frame->Closing());
+  testkit::PumpMessages(50);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IsWindow(window));
+}
+
+// A real double click on a row's 删除 sends one request.
+TEST_F(OtherWindowTest, ADoubleClickOnDeleteSendsOnce) {
+  duitest::ClickAt(window, Centre(book->window()->PaintManager(), L"BtnDel0"), true);
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"SetAddrSnd"});
+  EXPECT_EQ(fake.Last<SetAddrSnd>()->operation, 2);
 }
 
 // A close asked for by the merchant while nothing else runs is not deferred.
