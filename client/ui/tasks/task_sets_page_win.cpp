@@ -1,6 +1,7 @@
 #include "client/ui/tasks/task_sets_page_win.h"
 
 #include "client/ui/tasks/task_controls_win.h"
+#include "client/ui/tasks/task_set_detail_page_win.h"
 #include "client/ui/tasks/tasks_page_win.h"
 
 namespace yy::client {
@@ -57,13 +58,9 @@ bool CTaskSetsPage::OnListLink(const std::wstring& list, int row, int link) {
   if (!target) return false;  // not a row of ours: nothing to act on
   const TaskSetRecord set = *target->record;  // the list may be refilled below
   switch (target->action) {
-    case kOpenSetDetail: {
-      auto query = std::make_unique<QueryTaskSetDetailSnd>();
-      query->userId = host().Services().UserId();
-      query->setId = set.setId;
-      host().Services().Enqueue(std::move(query));
+    case kOpenSetDetail:
+      if (auto* detail = host().Controller<CTaskSetDetailPage>()) detail->Ask(set.setId);
       break;
-    }
     case kShowSetTasks:
       if (auto* tasks = host().Controller<CTasksPage>()) tasks->ShowSet(set.setId);
       break;
