@@ -102,6 +102,7 @@ class TaskPagesTest : public testing::PageTest {
   DuiLib::CComboUI* Combo(const wchar_t* name) {
     return static_cast<DuiLib::CComboUI*>(pm().FindControl(name)->GetInterface(L"Combo"));
   }
+  CTaskSetDetailPage* Detail() { return frame->Controller<CTaskSetDetailPage>(); }
   void Shot(const wchar_t* name) {
     ShowWindow(hwnd, SW_SHOW);
     testkit::PumpMessages(80);
@@ -308,6 +309,7 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   fs::remove(folder / L"20260409101112_2.jpeg");
   QueryTaskSetDetailRcv sample = SampleTaskSetDetail();
   sample.picture2Name = "20260409101112_2.jpeg";
+  Detail()->Ask(sample.setId);  // as the list's link asks
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(sample));
   EXPECT_EQ(frame->CurrentPage(), kPageTaskSetDetail);
   const auto* review = fake.Last<QueryShaituInfoSnd>();
@@ -373,6 +375,7 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   jd.picture1Name = "..\\..\\Windows\\win.ini";
   jd.picture2Name = "";
   fake.sentPictures.clear();
+  Detail()->Ask(jd.setId);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(jd));
   EXPECT_EQ(Text(L"Re5Comment1"), L"");
   EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"Op5Zhuiping"));
@@ -388,6 +391,7 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   boxes.boxes.clear();
   auto failed = std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail());
   failed->result = 1;
+  Detail()->Ask(failed->setId);
   Deliver(hwnd, 10, std::move(failed));
   EXPECT_EQ(boxes.LastText(), L"查询任务集详情失败");
   EXPECT_EQ(Text(L"Ed5StoreType"), L"京东店");
@@ -408,6 +412,8 @@ TEST_F(TaskPagesTest, OnlyTheLastAskedSetsDetailAndReviewShow) {
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(b));
   EXPECT_EQ(frame->CurrentPage(), kPageTaskSetDetail);
   ASSERT_NE(frame->Controller<CTaskSetDetailPage>()->detail(), nullptr);
+  EXPECT_EQ(frame->Controller<CTaskSetDetailPage>()->detail()->setId, 502);
+  Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(a));  // nobody asked (a duplicate)
   EXPECT_EQ(frame->Controller<CTaskSetDetailPage>()->detail()->setId, 502);
 
   // The server answers every review query it got, in order: A's set has a follow-up review, B's
@@ -459,6 +465,7 @@ TEST_F(TaskPagesTest, ALateDetailDoesNotTakeThePageAway) {
 }
 
 TEST_F(TaskPagesTest, ReviewFailuresAreTold) {
+  Detail()->Ask(501);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail()));
   auto failed = std::make_unique<QueryShaituInfoRcv>();
   failed->result = 1;
@@ -466,6 +473,7 @@ TEST_F(TaskPagesTest, ReviewFailuresAreTold) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, L"查询是否晒图信息失败");
   EXPECT_EQ(boxes.boxes[0].caption, L"提示");
+  Detail()->Ask(501);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail()));
   auto shaitu = std::make_unique<QueryShaituInfoRcv>();
   shaitu->followUpReview = true;
@@ -480,6 +488,7 @@ TEST_F(TaskPagesTest, ReviewFailuresAreTold) {
 TEST_F(TaskPagesTest, CopyFillsThePublishFormAndShowsIt) {
   QueryTaskSetDetailRcv sample = SampleTaskSetDetail();
   sample.product1Minutes = 14;  // 4 minutes, no collecting
+  Detail()->Ask(sample.setId);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(sample));
   auto shaitu = std::make_unique<QueryShaituInfoRcv>();
   shaitu->followUpReview = true;
@@ -511,6 +520,7 @@ TEST_F(TaskPagesTest, CopyFillsThePublishFormAndShowsIt) {
   Shot(L"page00_copied");
 
   // The next set, without a follow-up, copies none of the previous one's.
+  Detail()->Ask(501);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail()));
   Deliver(hwnd, 54, std::make_unique<QueryShaituInfoRcv>());
   CUIAutomation::Click(pm(), L"Btn5Copy");

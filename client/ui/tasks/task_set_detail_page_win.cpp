@@ -67,18 +67,15 @@ bool CTaskSetDetailPage::OnClick(const std::wstring& name, DuiLib::CControlUI&) 
 void CTaskSetDetailPage::OnDetail(const QueryTaskSetDetailRcv& reply) {
   // Answers come in order and name their set: the requests up to this one's are done (an
   // earlier one without an answer never gets one). An answer while a newer request waits is
-  // dropped; one nobody here asked for (the list is the only asker) is shown as it comes.
+  // dropped, and so is one nobody asked for (a duplicate, or one that overtook a newer one).
   if (reply.result != 0) {
     if (!detailsAsked_.empty()) detailsAsked_.pop_front();
     if (detailsAsked_.empty()) host().Box(L"查询任务集详情失败", L"");
     return;
   }
-  bool asked = false;
   const auto it = std::find(detailsAsked_.begin(), detailsAsked_.end(), reply.setId);
-  if (it != detailsAsked_.end()) {
-    asked = true;
-    detailsAsked_.erase(detailsAsked_.begin(), it + 1);
-  }
+  if (it == detailsAsked_.end()) return;
+  detailsAsked_.erase(detailsAsked_.begin(), it + 1);
   if (!detailsAsked_.empty()) return;
   auto query = std::make_unique<QueryShaituInfoSnd>();
   query->userId = host().Services().UserId();
@@ -87,7 +84,7 @@ void CTaskSetDetailPage::OnDetail(const QueryTaskSetDetailRcv& reply) {
   if (host().Services().Enqueue(std::move(query))) reviewsAsked_.push_back(reply.setId);
   setId_ = reply.setId;
   // A late answer does not take the merchant away from the page they moved to.
-  if (!asked || host().CurrentPage() == askedFromPage_ || host().CurrentPage() == kPageTaskSetDetail) {
+  if (host().CurrentPage() == askedFromPage_ || host().CurrentPage() == kPageTaskSetDetail) {
     host().SelectPage(kPageTaskSetDetail);
   }
 

@@ -15,8 +15,8 @@ class CTaskSetDetailPage : public PageController {
   using PageController::PageController;
 
   // Asks for set `setId`'s detail (the task-set list's link). Only the answer to the last such
-  // request is shown, and it takes the merchant to this page only while the page they asked
-  // from still shows.
+  // request is shown (answers nobody asked for are dropped), and it takes the merchant to this
+  // page only while the page they asked from still shows.
   void Ask(int32_t setId);
 
   void OnSessionData(const protocol::InitRcv& reply) override;
