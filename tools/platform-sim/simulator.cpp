@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -307,7 +308,7 @@ void Simulator::Reply(Connection& connection, const protocol::NetMsgBase& reques
     } else {
       reply.result = 1;  // no such picture
     }
-    SendMessage(connection, reply);
+    SendAnswer(connection, reply);
     return;
   }
   // A picture upload carries bytes only: the chat line it belongs to comes on the main connection.
@@ -333,8 +334,88 @@ void Simulator::Reply(Connection& connection, const protocol::NetMsgBase& reques
     if (!given || !given->Find("pictureServerPort")) init.pictureServerPort = picture_port_;
     if (init.accountName.empty()) init.accountName = account_name_;
   }
-  SendMessage(connection, *reply);
+  SendAnswer(connection, *reply);
   for (const auto& push : pushes) SendMessage(connection, *push);
+}
+
+void Simulator::SendAnswer(Connection& connection, const protocol::NetMsgBase& answer) {
+  std::optional<AnswerPolicy> policy;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = answer_policies_.find(answer.ClassName());
+    if (it != answer_policies_.end()) policy = it->second;
+  }
+  if (!policy) return SendMessage(connection, answer);
+  switch (policy->kind) {
+    case AnswerPolicy::kDrop:
+      return;
+    case AnswerPolicy::kTwice:
+      SendMessage(connection, answer);
+      return SendMessage(connection, answer);
+    case AnswerPolicy::kDelay:
+      // On this connection's thread: the answers after it wait too, as behind a slow server.
+      std::this_thread::sleep_for(std::chrono::milliseconds(policy->delayMs));
+      return SendMessage(connection, answer);
+    case AnswerPolicy::kHold: {
+      std::vector<uint8_t> frame;
+      if (protocol::BuildFrame(answer, &frame) != protocol::FrameError::kNone) return;
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& c : connections_) {
+        if (c.get() == &connection) held_.push_back(HeldAnswer{c, std::move(frame)});
+      }
+      return;
+    }
+  }
+}
+
+std::string Simulator::AnswersCommand(const std::string& args) {
+  std::istringstream in(args);
+  std::string className, what;
+  in >> className >> what;
+  if (className == "clear" && what.empty()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answer_policies_.clear();
+    return "ok";
+  }
+  std::unique_ptr<protocol::NetMsgBase> probe = MessageFromJson(className, nullptr);
+  if (!probe || !protocol::CreateReceived(probe->msgType)) return "error not a reply class: " + className;
+  if (what == "release" || what == "release-reversed") {
+    std::vector<HeldAnswer> held;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      answer_policies_.erase(className);
+      held.swap(held_);
+    }
+    if (what == "release-reversed") std::reverse(held.begin(), held.end());
+    size_t sent = 0;
+    for (const HeldAnswer& answer : held) {
+      if (std::shared_ptr<Connection> c = answer.connection.lock()) {
+        SendRaw(*c, answer.frame);
+        ++sent;
+      }
+    }
+    return "ok released=" + std::to_string(sent);
+  }
+  AnswerPolicy policy;
+  if (what == "normal") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answer_policies_.erase(className);
+    return "ok";
+  } else if (what == "drop") {
+    policy.kind = AnswerPolicy::kDrop;
+  } else if (what == "twice") {
+    policy.kind = AnswerPolicy::kTwice;
+  } else if (what == "hold") {
+    policy.kind = AnswerPolicy::kHold;
+  } else if (what == "delay") {
+    policy.kind = AnswerPolicy::kDelay;
+    if (!(in >> policy.delayMs) || policy.delayMs < 0 || policy.delayMs > 60000) return "error delay MS (0-60000)";
+  } else {
+    return "error answers CLASS drop|twice|hold|release|release-reversed|delay MS|normal, or answers clear";
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  answer_policies_[className] = policy;
+  return "ok";
 }
 
 std::optional<Json> Simulator::TakeOverride(const std::string& className) {
@@ -539,6 +620,7 @@ std::string Simulator::Command(const std::string& line) {
     return "ok armed=" + std::to_string(armed_.size());
   }
   if (verb == "reply") return ReplyCommand(rest());
+  if (verb == "answers") return AnswersCommand(rest());
   if (verb == "state") return "ok " + state_->Summary();
   if (verb == "dump") {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -28,6 +28,12 @@
 //   reply CLASS JSON            answer the next request of that reply class with these fields
 //                               (the request's ids are still echoed unless JSON names them)
 //   reply every CLASS JSON      the same for every such request, until "reply clear [CLASS]"
+//   answers CLASS drop|twice|hold|delay MS|normal
+//                               what happens to every answer of that reply class from now on:
+//                               never sent, sent twice, kept back, sent after MS ms
+//   answers CLASS release|release-reversed
+//                               send the kept-back answers (in order or the last first) and
+//                               answer that class normally again; "answers clear": all normal
 //   state                       ok addresses=N sets=N tasks=N shipped=N chat=N blacklist=N
 //                               balance=X frozen=X
 //   dump                        the received frames as one JSON array
@@ -122,6 +128,20 @@ class Simulator {
     bool every = false;
   };
   std::map<std::string, Override> overrides_;  // by reply class, under mutex_
+  // `answers`: what happens to the answers of a reply class (drop, twice, hold, delay).
+  struct AnswerPolicy {
+    enum Kind { kDrop, kTwice, kHold, kDelay } kind = kDrop;
+    int delayMs = 0;
+  };
+  struct HeldAnswer {
+    std::weak_ptr<Connection> connection;
+    std::vector<uint8_t> frame;
+  };
+  std::map<std::string, AnswerPolicy> answer_policies_;  // by reply class, under mutex_
+  std::vector<HeldAnswer> held_;                          // held answers, oldest first, under mutex_
+  std::string AnswersCommand(const std::string& args);
+  // Sends an answer to a request as the `answers` policy of its class says.
+  void SendAnswer(Connection& connection, const protocol::NetMsgBase& answer);
 
   int main_port_ = 0;
   int picture_port_ = -1;

@@ -65,6 +65,60 @@ TEST(SimulatorTest, DataFileAndAccountCanBeReplaced) {
   ASSERT_TRUE(ParseJson(dump).has_value());
 }
 
+// The answers of one class dropped, sent twice, held back and released the last first.
+TEST(SimulatorTest, AnswersOfAClassCanBeDroppedDuplicatedAndReordered) {
+  SimulatorOptions options;
+  options.mainPort = 0;
+  options.picturePort = -1;
+  Simulator simulator(options);
+  std::string error;
+  ASSERT_TRUE(simulator.Start(&error)) << error;
+  BareClient client(simulator.mainPort());
+  ASSERT_TRUE(client.ok());
+  EXPECT_EQ(simulator.Command("answers NoSuchRcv drop").rfind("error", 0), 0u);
+  EXPECT_EQ(simulator.Command("answers QueryTaskSetRcv sideways").rfind("error", 0), 0u);
+
+  ASSERT_EQ(simulator.Command("answers QueryTaskSetRcv twice"), "ok");
+  auto replies = client.Exchange(protocol::QueryTaskSetSnd(), 3);
+  ASSERT_EQ(replies.size(), 3u);
+  ASSERT_NE(replies[1], nullptr);
+  ASSERT_NE(replies[2], nullptr);
+  EXPECT_EQ(replies[1]->msgType, protocol::QueryTaskSetRcv::kType);
+  EXPECT_EQ(replies[2]->msgType, protocol::QueryTaskSetRcv::kType);
+
+  // Dropped: the next frame to come is the answer of another class.
+  ASSERT_EQ(simulator.Command("answers QueryTaskSetRcv drop"), "ok");
+  client.Exchange(protocol::QueryTaskSetSnd(), 1);  // the acknowledgement only
+  replies = client.Exchange(protocol::QueryBadListSnd(), 2);
+  ASSERT_EQ(replies.size(), 2u);
+  ASSERT_NE(replies[1], nullptr);
+  EXPECT_EQ(replies[1]->msgType, protocol::QueryBadListRcv::kType);
+
+  // Held, then released the last first: two detail answers arrive in the opposite order.
+  ASSERT_EQ(simulator.Command("answers QueryTaskSetDetailRcv hold"), "ok");
+  protocol::QueryTaskSetDetailSnd a, b;
+  a.setId = 11;
+  b.setId = 22;
+  client.Exchange(a, 1);
+  client.Exchange(b, 1);
+  // One connection is served in order: once this is answered, both answers are held.
+  ASSERT_EQ(client.Exchange(protocol::QueryBadListSnd(), 2).size(), 2u);
+  EXPECT_EQ(simulator.Command("answers QueryTaskSetDetailRcv release-reversed"), "ok released=2");
+  replies = client.Exchange(protocol::QueryBadListSnd(), 4);
+  ASSERT_EQ(replies.size(), 4u);
+  ASSERT_NE(replies[0], nullptr);
+  ASSERT_NE(replies[1], nullptr);
+  EXPECT_EQ(static_cast<protocol::QueryTaskSetDetailRcv&>(*replies[0]).setId, 22);
+  EXPECT_EQ(static_cast<protocol::QueryTaskSetDetailRcv&>(*replies[1]).setId, 11);
+
+  // Released classes answer normally again; "answers clear" ends every policy.
+  ASSERT_EQ(simulator.Command("answers clear"), "ok");
+  replies = client.Exchange(protocol::QueryTaskSetSnd(), 2);
+  ASSERT_EQ(replies.size(), 2u);
+  ASSERT_NE(replies[1], nullptr);
+  EXPECT_EQ(replies[1]->msgType, protocol::QueryTaskSetRcv::kType);
+}
+
 TEST(SimulatorTest, RefusesBadDataAndNonLoopbackAddresses) {
   SimulatorOptions options;
   options.mainPort = 0;

@@ -2,6 +2,7 @@
 // replaced by every successful SetAddrRcv, shown and edited in CSetAddrWnd (Btn3SetAddr).
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +31,14 @@ class CAddressBook : public PageController {
  private:
   void Send(int operation, const std::string& address);
   bool WindowAlive() const;
+  // An add or a delete is on its way: the window's buttons wait for its answer, so a double click
+  // sends once and the six-address limit is checked against the book the server answered.
+  bool ChangePending() const;
+  void ShowBusy();
 
   std::vector<std::string> book_;
   std::unique_ptr<CSetAddrWnd> window_;
+  std::deque<int32_t> inFlight_;  // operations sent, answered in order on the main connection
   bool expressQueried_ = false;  // the frame lives for the whole run, reconnects included
 };
 

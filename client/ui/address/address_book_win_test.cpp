@@ -119,6 +119,7 @@ TEST_F(AddressBookTest, AddFormChecksThenSendsTheAddressText) {
   ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"SetAddrSnd"});
   EXPECT_EQ(fake.Last<SetAddrSnd>()->operation, 1);
   EXPECT_EQ(fake.Last<SetAddrSnd>()->address, G(L"张三 13800138000 江苏省 南京市 玄武区 中山路1号"));
+  Reply(0, Book(2));  // one change at a time: the next add waits for this answer
 
   // A municipality needs no district.
   Choose(L"ComboSheng", L"北京");
@@ -147,6 +148,55 @@ TEST_F(AddressBookTest, AddFormChecksThenSendsTheAddressText) {
   ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnAdd"));
   EXPECT_EQ(boxes.LastText(), L"地址最多添加6个！");
   EXPECT_TRUE(fake.sent.empty());
+}
+
+// A double click on 添加 or 删除 sends one request: the buttons wait for its answer, so the
+// six-address limit is checked against the book the server answered.
+TEST_F(AddressBookTest, OneChangeAtATimeUntilItsAnswer) {
+  Reply(0, Book(5));
+  fake.sent.clear();
+  book->OpenWindow();
+  Type(L"EdName", L"张三");
+  Type(L"EdTel", L"13800138000");
+  Choose(L"ComboSheng", L"北京");
+  Choose(L"ComboCity", L"朝阳区");
+  Type(L"EdAddr", L"中山路1号");
+  ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnAdd"));
+  EXPECT_FALSE(CUIAutomation::Click(wpm(), L"BtnAdd"));  // the second click of a double click
+  EXPECT_FALSE(CUIAutomation::Click(wpm(), L"BtnDel0"));
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"SetAddrSnd"});
+  EXPECT_EQ(fake.Last<SetAddrSnd>()->operation, 1);
+
+  Reply(0, Book(6));  // the answer: six addresses now
+  fake.sent.clear();
+  Choose(L"ComboSheng", L"北京");
+  Choose(L"ComboCity", L"朝阳区");
+  ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnAdd"));
+  EXPECT_EQ(boxes.LastText(), L"地址最多添加6个！");
+  EXPECT_TRUE(fake.sent.empty());
+
+  ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnDel0"));
+  EXPECT_FALSE(CUIAutomation::Click(wpm(), L"BtnDel0"));
+  EXPECT_FALSE(CUIAutomation::Click(wpm(), L"BtnDel1"));
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"SetAddrSnd"});
+  EXPECT_EQ(fake.Last<SetAddrSnd>()->operation, 2);
+
+  // A refusal releases the buttons too.
+  Reply(1, {});
+  fake.sent.clear();
+  ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnDel0"));
+  EXPECT_EQ(fake.SentNames(), std::vector<std::string>{"SetAddrSnd"});
+
+  // An answer lost with the connection: a new session's data releases them and asks again.
+  fake.sent.clear();
+  auto init = std::make_unique<InitRcv>();
+  init->phone = "13800138000";
+  init->hasReferrer = true;
+  Deliver(hwnd, 15, std::move(init));
+  EXPECT_TRUE(CUIAutomation::IsEnabled(wpm(), L"BtnDel0"));
+  EXPECT_TRUE(CUIAutomation::IsEnabled(wpm(), L"BtnAdd"));
+  ASSERT_NE(fake.Last<SetAddrSnd>(), nullptr);
+  EXPECT_EQ(fake.Last<SetAddrSnd>()->operation, 0);
 }
 
 TEST_F(AddressBookTest, ClosedOrDestroyedWindowIsNeverUsedAgain) {

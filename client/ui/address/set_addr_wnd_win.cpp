@@ -52,6 +52,11 @@ void CSetAddrWnd::Refresh() {
   FillCombo(L"ComboArea", {});
 }
 
+void CSetAddrWnd::SetBusy(bool busy) {
+  SetEnabled(L"BtnAdd", !busy);
+  for (int row = 0; row < kRows; ++row) SetEnabled(RowName(L"BtnDel", row).c_str(), !busy);
+}
+
 void CSetAddrWnd::FillCombo(const wchar_t* name, const std::vector<std::string>& items) {
   CControlUI* control = Find(name);
   auto* combo = control ? static_cast<CComboUI*>(control->GetInterface(L"Combo")) : nullptr;

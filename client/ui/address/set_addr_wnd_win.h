@@ -22,6 +22,8 @@ class CSetAddrWnd : public CSkinnedWnd {
   HWND CreateAddressWindow();
   // Rows from the book, the province list refilled.
   void Refresh();
+  // While a change waits for its answer, adding and deleting are disabled.
+  void SetBusy(bool busy);
 
   void Notify(DuiLib::TNotifyUI& msg) override;
 

@@ -385,7 +385,8 @@ void CChatWnd::SaveRemark() {
 
 void CChatWnd::Urge() {
   if (Box(L"催收会使刷手在接下一单任务前必须收货好评该任务，且不受物流限制，确定物流已到？", kTip,
-          MB_YESNO | MB_ICONQUESTION) != IDYES) {
+          MB_YESNO | MB_ICONQUESTION) != IDYES ||
+      host_.Closing()) {  // the box runs a message loop: the main window may be going
     return;
   }
   urgeSent_ = true;
@@ -407,7 +408,7 @@ void CChatWnd::Urge() {
 }
 
 void CChatWnd::CancelTask() {
-  if (Box(L"确定取消该任务？", kTip, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (Box(L"确定取消该任务？", kTip, MB_YESNO | MB_ICONQUESTION) != IDYES || host_.Closing()) return;
   cancelSent_ = true;
   SetEnabled(L"BtnCancelTask", false);
   auto request = std::make_unique<UpdateTaskStatusSnd>();
@@ -446,7 +447,7 @@ void CChatWnd::OpenRatePage() {
 }
 
 void CChatWnd::BuyAgain() {
-  if (Box(L"确定让该刷手用该小号再做一次吗？", kTip, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (Box(L"确定让该刷手用该小号再做一次吗？", kTip, MB_YESNO | MB_ICONQUESTION) != IDYES || host_.Closing()) return;
   auto request = std::make_unique<BuyAgainSnd>();
   request->userId = host_.Services().UserId();
   request->taskId = detail_.taskId;
@@ -455,7 +456,8 @@ void CChatWnd::BuyAgain() {
 
 void CChatWnd::AddToBlacklist() {
   if (Box(L"加入后该刷手将再也接不到自己的任务,确定要将做该任务的刷手加入黑名单吗？", kTip,
-          MB_YESNO | MB_ICONQUESTION) != IDYES) {
+          MB_YESNO | MB_ICONQUESTION) != IDYES ||
+      host_.Closing()) {
     return;
   }
   auto request = std::make_unique<AddBadUserSnd>();

@@ -106,6 +106,8 @@ void CFrameWindowWnd::OnCreate() {
 }
 
 LRESULT CFrameWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  HandlerScope scope;
+  if (uMsg == WM_CLOSE && !TakeClose()) return 0;
   if (uMsg == WM_CREATE) {
     OnCreate();
     return 0;
@@ -138,6 +140,32 @@ LRESULT CFrameWindowWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& 
 
 void CFrameWindowWnd::OnFinalMessage(HWND) { delete this; }
 
+namespace {
+
+// Ends the modal loop of a window the main window owns, so the handler that opened it returns.
+// A disabled window has a box of its own open: it stays, the merchant answers the box first.
+BOOL CALLBACK CloseOwnedWindow(HWND window, LPARAM owner) {
+  if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && IsWindowEnabled(window)) {
+    ::PostMessageW(window, WM_CLOSE, IDCANCEL, 0);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void CFrameWindowWnd::CloseWhenIdle() {
+  closing_ = true;
+  Close(IDOK);
+}
+
+bool CFrameWindowWnd::TakeClose() {
+  closing_ = true;
+  if (HandlersRunning() <= 1) return true;  // only this WM_CLOSE itself
+  CloseWhenNoHandlerRuns(m_hWnd);
+  EnumThreadWindows(GetCurrentThreadId(), CloseOwnedWindow, reinterpret_cast<LPARAM>(m_hWnd));
+  return false;
+}
+
 // Objects still queued when the window goes would leak: take them out and delete them.
 void CFrameWindowWnd::DrainPostedMessages() {
   MSG msg;
@@ -156,6 +184,7 @@ std::vector<PageController*> CFrameWindowWnd::Controllers() const {
 }
 
 void CFrameWindowWnd::Notify(TNotifyUI& msg) {
+  HandlerScope scope;
   CControlUI* sender = msg.pSender;
   if (!sender) return;
   const std::wstring name = sender->GetName();
@@ -269,6 +298,7 @@ int CFrameWindowWnd::CurrentPage() const {
 
 void CFrameWindowWnd::PickDate(const wchar_t* edit) {
   const int64_t chosen = services_.PickDay();
+  if (closing_) return;  // the picker runs a message loop; the window is going
   if (chosen == 0) {  // left before any day was ever chosen: no day, not 1970-01-01
     SetText(edit, L"");
     return;
@@ -286,10 +316,10 @@ void CFrameWindowWnd::ConfirmClose() {
   const wchar_t* question = unreadTasks_.empty()
                                 ? L"确定要退出平台？"
                                 : L"您还有未读消息，现在退出将丢失这些消息，确定要退出平台？";
-  if (Box(question, kTip, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (Box(question, kTip, MB_YESNO | MB_ICONQUESTION) != IDYES || closing_) return;
   tray_.Remove();
   services_.SetAppStopping();
-  Close(IDOK);
+  CloseWhenIdle();
 }
 
 void CFrameWindowWnd::OpenNextUnread() {
@@ -517,10 +547,12 @@ void CFrameWindowWnd::OnTaskStatus(const UpdateTaskStatusSnd& message) {
 }
 
 void CFrameWindowWnd::OnLogoutByOther() {
+  if (closing_) return;  // a second push while the first box is open
+  closing_ = true;  // pages that return from a modal loop from now on stop there
   services_.SetAppStopping();
   Box(L"该账号在其他地方登陆，被迫下线，如有疑问请联系客服！", L"");
   tray_.Remove();
-  Close(IDOK);
+  CloseWhenIdle();
 }
 
 void CFrameWindowWnd::OnConnectionLost() {

@@ -60,6 +60,7 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
     return CSkinnedWnd::Box(text, caption, type);
   }
   HWND Window() const override { return m_hWnd; }
+  bool Closing() const override { return closing_; }
   DuiLib::CPaintManagerUI& PaintManager() override { return m_pm; }
   // Page selection (nothing happens when that page shows already) and its index.
   void SelectPage(int page) override;
@@ -129,6 +130,15 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
 
   void DrainPostedMessages();
 
+  // No window or controller goes while one of its handlers is on the stack: every message and
+  // notification counts as a handler (CSkinnedWnd::HandlerScope); a close asked for inside one
+  // (a forced logout arriving in a modal loop a page opened, or in a chat window's box) is
+  // carried out once no handler runs any more.
+  // Asks the window to close; the close runs once no handler of this window is on the stack.
+  void CloseWhenIdle();
+  // WM_CLOSE: false when it was deferred.
+  bool TakeClose();
+
   ClientServices& services_;
   AccountState account_;
   DuiLib::CControlUI* currentNavButton_ = nullptr;
@@ -144,6 +154,7 @@ class CFrameWindowWnd : public CSkinnedWnd, public DuiLib::IMessageFilterUI, pub
   bool updateTaken_ = false;       // an update list was taken: later ones are dropped
   bool installingUpdate_ = false;  // inside OnUpdateFiles (its box runs a message loop)
   std::vector<std::unique_ptr<PageController>> pages_;
+  bool closing_ = false;
 };
 
 }  // namespace yy::client

@@ -55,6 +55,10 @@ class PageHost {
   // The main window, to own dialogs and for posting to the UI thread.
   virtual HWND Window() const = 0;
   virtual DuiLib::CPaintManagerUI& PaintManager() = 0;
+  // True once the window is going (forced logout, quit, update). The window and its controllers
+  // stay alive until every handler on the stack has returned, but a handler that ran a modal loop
+  // (a box, a dialog, the chooser, the capture) checks this afterwards and does nothing more.
+  virtual bool Closing() const = 0;
 
   // ---- Navigation ----
   virtual void SelectPage(int page) = 0;

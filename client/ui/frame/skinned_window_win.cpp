@@ -4,6 +4,32 @@ namespace yy::client {
 
 using namespace DuiLib;
 
+namespace {
+// UI thread only.
+int g_handlers = 0;
+std::vector<HWND> g_closeWhenIdle;
+}  // namespace
+
+CSkinnedWnd::HandlerScope::HandlerScope() { ++g_handlers; }
+
+CSkinnedWnd::HandlerScope::~HandlerScope() {
+  if (--g_handlers > 0 || g_closeWhenIdle.empty()) return;
+  std::vector<HWND> windows;
+  windows.swap(g_closeWhenIdle);
+  for (HWND window : windows) {
+    if (IsWindow(window)) ::PostMessageW(window, WM_CLOSE, IDOK, 0);
+  }
+}
+
+int CSkinnedWnd::HandlersRunning() { return g_handlers; }
+
+void CSkinnedWnd::CloseWhenNoHandlerRuns(HWND window) {
+  for (HWND pending : g_closeWhenIdle) {
+    if (pending == window) return;
+  }
+  g_closeWhenIdle.push_back(window);
+}
+
 void CSkinnedWnd::SetText(const wchar_t* name, const std::wstring& text) {
   if (CControlUI* control = Find(name)) control->SetText(text);
 }
@@ -45,6 +71,7 @@ void CSkinnedWnd::ShowLink(const wchar_t* name, const std::wstring& html) {
 }
 
 LRESULT CSkinnedWnd::HandleSkinMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  HandlerScope scope;
   LRESULT result = 0;
   if (UIHandleFramelessMessage(m_pm, m_hWnd, uMsg, wParam, lParam, result)) return result;
   if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) return result;

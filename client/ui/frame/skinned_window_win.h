@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "standins/duilib/duilib_win.h"
 
@@ -23,7 +24,22 @@ class CSkinnedWnd : public DuiLib::CWindowWnd, public DuiLib::INotifyUI {
   // function, which tests hook). `caption` null: the system's default caption.
   int Box(const wchar_t* text, const wchar_t* caption, UINT type = MB_OK);
 
+  // Handlers of the client's windows on the UI thread's stack right now: every window message a
+  // skinned window handles counts, and the main window counts its notifications too. A window
+  // is never destroyed under one of them (a modal loop runs inside a handler).
+  static int HandlersRunning();
+  // Posts WM_CLOSE to `window` once no handler is on the stack any more.
+  static void CloseWhenNoHandlerRuns(HWND window);
+
  protected:
+  class HandlerScope {
+   public:
+    HandlerScope();
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+  };
+
   // Prepares the frameless styles, builds `layout` (controls the toolkit does not know from
   // `callback`) and registers the window as notifier. False when the layout could not be built.
   bool BuildSkin(const wchar_t* layout, DuiLib::IDialogBuilderCallback* callback = nullptr);

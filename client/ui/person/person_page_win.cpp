@@ -165,6 +165,7 @@ void CPersonPage::TakePicture(int slot) {
     ::ShowWindow(window, SW_HIDE);
     services.Sleep(500);  // let the desktop repaint without the window before the screen freezes
     taken = services.CaptureScreen(path);
+    if (host().Closing()) return;  // the capture runs a message loop; the window is going
     ::ShowWindow(window, SW_SHOW);
   }
   if (!taken) {

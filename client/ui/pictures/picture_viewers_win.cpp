@@ -40,7 +40,7 @@ void CPictureViewers::ShowPicture(const std::wstring& path) { CAutoSizePicWnd::O
 void CPictureViewers::OnReply(unsigned n, const NetMsgBase& message) {
   if (n != 23 || message.msgType != DownloadPicRcv::kType) return;
   const auto& reply = static_cast<const DownloadPicRcv&>(message);
-  if (reply.result != 0) {
+  if (reply.result != 0 || reply.picture.empty()) {  // no bytes is no picture: a failed download
     DuiLib::UIMessageBox(nullptr, L"下载图片失败", L"", MB_OK);
     return;
   }

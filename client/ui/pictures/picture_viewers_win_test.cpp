@@ -122,6 +122,38 @@ TEST_F(PictureViewersTest, PicturesArrivingForThePagesRepaintTheMainWindow) {
   EXPECT_EQ(viewers->viewer(), nullptr);  // no viewer is made for it
 }
 
+// A server that answers a picture with result 0 and no bytes: nothing is written, the download
+// counts as failed, and the name is asked for once per viewing; a hidden viewer asks nothing.
+TEST_F(PictureViewersTest, AnEmptyAnswerIsAFailedDownloadAskedForOncePerViewing) {
+  const std::string lost = "20150411080000_9.jpg";  // an old picture: asked on the main connection
+  Remove(lost);
+  viewers->ShowPictures({lost});
+  ASSERT_EQ(fake.SentNames(), std::vector<std::string>{"DownloadPicSnd"});
+  for (int i = 0; i < 3; ++i) {
+    auto empty = std::make_unique<DownloadPicRcv>();
+    empty->pictureName = lost;
+    empty->viewerFlag = 1;
+    testing::Deliver(hwnd, 23, std::move(empty));
+  }
+  EXPECT_EQ(PictureFileSize(PictureAbsolute(folder, TaskPicturePath(lost))), -1);
+  EXPECT_EQ(boxes.LastText(), L"下载图片失败");
+  ASSERT_TRUE(fake.pictureWritten);
+  fake.pictureWritten(lost, true);  // the picture connection's announcement
+  ASSERT_TRUE(CUIAutomation::Click(vpm(), L"BtnNext"));  // the one picture again
+  EXPECT_EQ(fake.sent.size(), 1u);
+  EXPECT_TRUE(CUIAutomation::IsVisible(vpm(), L"LblPicWait"));
+
+  // Closed, it only hides: late announcements ask nothing.
+  ASSERT_TRUE(CUIAutomation::Click(vpm(), L"BtnClose"));
+  fake.pictureWritten(lost, true);
+  EXPECT_EQ(fake.sent.size(), 1u);
+  EXPECT_TRUE(fake.sentPictures.empty());
+
+  // A new viewing asks once more.
+  viewers->ShowPictures({lost});
+  EXPECT_EQ(fake.sent.size(), 2u);
+}
+
 TEST_F(PictureViewersTest, DownloadFailuresAndHostileNames) {
   auto failed = std::make_unique<DownloadPicRcv>();
   failed->result = 1;

@@ -48,13 +48,14 @@ void CShowPicWnd::Open(const std::vector<std::string>& names) {
   if (plain.empty()) return;
   names_ = std::move(plain);
   index_ = 0;
-  ShowCurrent();
+  asked_.clear();  // a new viewing
   ShowWindow(true, true);
   ::SetForegroundWindow(m_hWnd);
+  ShowCurrent();
 }
 
 void CShowPicWnd::Refresh() {
-  if (!names_.empty()) ShowCurrent();
+  if (!names_.empty() && IsWindowVisible(m_hWnd)) ShowCurrent();
 }
 
 void CShowPicWnd::ShowCurrent() {
@@ -71,7 +72,8 @@ void CShowPicWnd::ShowCurrent() {
     layer->Invalidate();
   }
   SetVisible(L"LblPicWait", !present);
-  if (!present && download_) download_(name, flag_, DownloadOnMainChannel(name));
+  if (present || !download_ || !IsWindowVisible(m_hWnd) || !asked_.insert(name).second) return;
+  download_(name, flag_, DownloadOnMainChannel(name));
 }
 
 void CShowPicWnd::Step(int delta) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,12 @@ class CShowPicWnd : public CSkinnedWnd {
   // Replaces the list (names that are not plain picture names are dropped), shows the first
   // picture and brings the window to the front. An empty list does nothing.
   void Open(const std::vector<std::string>& names);
-  // Shows the current picture again (a picture it waited for has arrived).
+  // Shows the current picture again (a picture it waited for has arrived). A hidden viewer
+  // does nothing.
   void Refresh();
+  // The names asked for since the list was opened: each at most once per viewing, so a picture
+  // the server cannot give is not asked for again and again.
+  const std::set<std::string>& asked() const { return asked_; }
 
   const std::vector<std::string>& names() const { return names_; }
   size_t index() const { return index_; }
@@ -47,6 +52,7 @@ class CShowPicWnd : public CSkinnedWnd {
   std::vector<std::string> names_;
   size_t index_ = 0;
   int32_t flag_ = 1;
+  std::set<std::string> asked_;
 };
 
 class CAutoSizePicWnd : public CSkinnedWnd {

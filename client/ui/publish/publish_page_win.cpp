@@ -388,6 +388,7 @@ void CPublishPage::OnFollowUpChanged(bool selected) {
 void CPublishPage::ChooseRegions() {
   std::string mask = regionMask_;
   ChooseProvinces(host().Window(), mask, true);
+  if (host().Closing()) return;  // the window is going (a forced logout arrived meanwhile)
   setRegionMask(mask);
 }
 
@@ -430,13 +431,23 @@ void CPublishPage::Publish() {
   if (!publishes_.empty() || awaitingTaskSets_) return;  // one click, at most one task set
   PageHost& h = host();
   UpdatePreview();  // the special-price switch also clears hesitation; the checks see that
-  const PublishForm form = ReadForm();
-  const PublishAccount account = Account();
-  const std::string now = FormatLocalTime(ToLocalTime(h.Services().Now()));
-  const PublishCheckFailure failure = CheckPublishForm(form, account, now);
+  PublishForm form = ReadForm();
+  PublishAccount account = Account();
+  std::string now = FormatLocalTime(ToLocalTime(h.Services().Now()));
+  PublishCheckFailure failure = CheckPublishForm(form, account, now);
   if (failure.number != 0) return Show(failure.message);
 
-  if (!h.Account().hasReferrer && showIntroducer) showIntroducer();
+  if (!h.Account().hasReferrer && showIntroducer) {
+    showIntroducer();
+    // The introducer window runs a message loop: the window may be going, and the form or the
+    // account (a money push, a copied task set) may have changed; what is sent is checked again.
+    if (h.Closing()) return;
+    form = ReadForm();
+    account = Account();
+    now = FormatLocalTime(ToLocalTime(h.Services().Now()));
+    failure = CheckPublishForm(form, account, now);
+    if (failure.number != 0) return Show(failure.message);
+  }
 
   if (form.pictureReview && !SendReviewPictures()) return;
   auto message = std::make_unique<PublishTaskShaituSnd>(

@@ -200,6 +200,14 @@ TEST_F(PublishPageTest, PicturesLimitsAndFailures) {
   ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnZhui1"));  // cancelled
   EXPECT_TRUE(page->reviewPictures()[0].empty());
   EXPECT_EQ(Text(L"BtnZhui1"), L"加图");
+
+  // An empty file is no picture: refused when it is chosen, so it is never uploaded.
+  boxes.boxes.clear();
+  fake.openFileAnswers = {WriteTemp(L"empty.jpg", std::string())};
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnZhui2"));
+  EXPECT_EQ(boxes.LastText(), L"图片无法读取");
+  EXPECT_TRUE(page->reviewPictures()[1].empty());
+  EXPECT_EQ(Text(L"BtnZhui2"), L"加图");
 }
 
 // The account name is the server's: whatever it holds, the capture happens under a plain name,

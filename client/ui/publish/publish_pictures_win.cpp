@@ -82,6 +82,7 @@ void CPublishPage::CapturePicture(int index) {
   ::ShowWindow(h.Window(), SW_HIDE);
   services.Sleep(500);
   const bool captured = services.CaptureScreen(path);
+  if (h.Closing()) return;  // the capture runs a message loop; the window is going
   ::ShowWindow(h.Window(), SW_SHOW);
   if (!captured) return forget();  // cancelled by the merchant
   std::vector<uint8_t> bytes;
@@ -113,12 +114,13 @@ void CPublishPage::ChooseReviewPicture(int index) {
   PageHost& h = host();
   ClientServices& services = h.Services();
   const std::wstring chosen = services.OpenFileDialog(h.Window(), L"JPG Files (*.jpg)|*.jpg||");
+  if (h.Closing()) return;  // the dialog runs a message loop; the window is going
   if (chosen.empty()) {
     reviewPictures_[index].clear();
     return ShowOnButton(h, kReviewPictureButtons[index], L"", L"加图");
   }
   const int64_t size = PictureFileSize(chosen);
-  if (size < 0) return Show("图片无法读取");
+  if (size <= 0) return Show("图片无法读取");  // an empty file is no picture; it would upload as one
   if (static_cast<uint64_t>(size) > kMaxReviewPictureBytes) return Show("图片不能大于1M");
 
   // Two pictures chosen within one second would share a name: take the next free second.

@@ -109,19 +109,29 @@ bool CReferralPages::OnListLink(const std::wstring& list, int row, int link) {
 }
 
 void CReferralPages::Delete(int row) {
-  if (host().Box(L"确定删除？", L"确定", MB_YESNO | MB_ICONQUESTION) == IDNO) return;
+  // The record is taken before the box: while it is open a new list may replace the rows, and
+  // the row index would then name another worker.
   const BlacklistRecord* chosen = blacklist_.At(row);
   if (!chosen) return;
+  const BlacklistRecord target = *chosen;
+  if (host().Box(L"确定删除？", L"确定", MB_YESNO | MB_ICONQUESTION) != IDYES || host().Closing()) return;
   auto request = std::make_unique<DelBadUserSnd>();
   request->userId = host().Services().UserId();
   request->phone = host().Account().phone;
-  request->workerIdCard = chosen->workerIdCard;  // from the row's record, never from cell text
+  request->workerIdCard = target.workerIdCard;  // from the row's record, never from cell text
   host().Services().Enqueue(std::move(request));
-  // The row goes at once; the delete has no answer, so the list is asked for again to show
-  // what the server really kept.
+  // The row goes at once (wherever it is now); the delete has no answer, so the list is asked
+  // for again to show what the server really kept.
   std::vector<BlacklistRecord> rest;
+  bool removed = false;
   for (int i = 0; i < blacklist_.size(); ++i) {
-    if (i != row && blacklist_.At(i)) rest.push_back(*blacklist_.At(i));
+    const BlacklistRecord* record = blacklist_.At(i);
+    if (!record) continue;
+    if (!removed && record->workerIdCard == target.workerIdCard) {
+      removed = true;
+      continue;
+    }
+    rest.push_back(*record);
   }
   FillBlacklist(rest);
   QueryBlacklist();

@@ -169,7 +169,7 @@ void CShippingPage::Buy() {
   PurchaseOffer offer{companies_, book ? book->addresses() : std::vector<std::string>{}, check.taskIds.size(),
                       CentsFromYuan(host().Account().balance)};
   const std::optional<PurchaseChoice> choice = CBuyExpressWnd::Ask(host().Window(), std::move(offer));
-  if (!choice) return;
+  if (!choice || host().Closing() || purchase_ != Purchase::kIdle) return;
   auto request = std::make_unique<BandTaskExpressSnd>();
   request->userId = host().Services().UserId();
   request->accountName = host().Account().accountName;
@@ -192,8 +192,13 @@ void CShippingPage::OnPurchaseAnswer(uint8_t result) {
 // ---- Urge ----
 
 void CShippingPage::Urge() {
-  if (host().Box(L"催收后刷手将不看物流信息直接收货好评，确定催收？", L"确定", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  // The selection is taken before the box: a list answer arriving while it is open replaces
+  // the rows.
   std::vector<int32_t> ids = SelectedTaskIds(Rows());
+  if (host().Box(L"催收后刷手将不看物流信息直接收货好评，确定催收？", L"确定", MB_YESNO | MB_ICONQUESTION) != IDYES ||
+      host().Closing()) {
+    return;
+  }
   if (ids.empty()) {
     host().Box(L"至少选择一个任务", nullptr);  // the urge names no caption (the purchase's is "错误")
     return;
@@ -229,7 +234,7 @@ void CShippingPage::Export() {
   const std::string name = ExportFileName(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
   const std::wstring path =
       host().Services().SaveFileDialog(host().Window(), L"表格文件 (*.xls)|*.xls||", L"xls", Wide(name.c_str()));
-  if (path.empty()) return;
+  if (path.empty() || host().Closing()) return;
   if (!CanReplaceFile(path)) {
     host().Box(L"覆盖文件失败，请确认文件没有正在被使用", L"提示");
     return;

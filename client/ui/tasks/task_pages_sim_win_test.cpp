@@ -3,8 +3,11 @@
 // texts around it, and cancelling asks, sends, reports and asks for the list again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "base/text.h"
 #include "client/ui/publish/publish_page_win.h"
+#include "client/ui/tasks/task_set_detail_page_win.h"
 #include "client/ui/testing/sim_session_win_test_util.h"
 #include "client/ui/testing/ui_test_util_win.h"
 
@@ -20,6 +23,7 @@ class TaskPagesSimTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(ports.control, 0) << "no simulator ports";
     testing::SimControl(ports, "clear");
+    testing::SimControl(ports, "answers clear");
     testing::UseClientSkin();
     frame = new CFrameWindowWnd(services);
     hwnd = frame->CreateHidden();
@@ -121,6 +125,40 @@ TEST_F(TaskPagesSimTest, ListsFillAndLinksActOnTheirRowsWithHostileTexts) {
   ShowWindow(hwnd, SW_SHOW);
   testkit::PumpMessages(100);
   testkit::SaveScreenshot(hwnd, L"page04_tasks_hostile");
+}
+
+// Two sets' ids clicked; the server's detail answers overtake each other (held, then sent the
+// last first) and its review answers come twice: the set asked for last shows, with its review.
+TEST_F(TaskPagesSimTest, DetailAnswersOutOfOrderOrTwiceShowTheLastClickedSet) {
+  ASSERT_EQ(testing::SimControl(ports, "answers QueryTaskSetDetailRcv hold").rfind("ok", 0), 0u);
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnTaskMg"));
+  ASSERT_TRUE(PumpUntil([&] { return List(L"tasksetlist")->GetCount() > 1; }));
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", 0, 0));
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", 1, 0));
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::string dump = testing::SimControl(ports, "dump");
+    size_t count = 0;
+    for (size_t at = dump.find("QueryTaskSetDetailSnd"); at != std::string::npos;
+         at = dump.find("QueryTaskSetDetailSnd", at + 1)) {
+      ++count;
+    }
+    return count >= 2;
+  }));
+  testkit::PumpMessages(200);  // the requests answered by the server and held
+  ASSERT_EQ(testing::SimControl(ports, "answers QueryShaituInfoRcv twice").rfind("ok", 0), 0u);
+  ASSERT_EQ(testing::SimControl(ports, "answers QueryTaskSetDetailRcv release-reversed").rfind("ok released=", 0), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return frame->CurrentPage() == kPageTaskSetDetail; }));
+  testkit::PumpMessages(300);
+  const std::string last = LastRequest("QueryTaskSetDetailSnd");
+  const size_t at = last.find("\"setId\":");
+  ASSERT_NE(at, std::string::npos) << last;
+  const int32_t lastSet = std::atoi(last.c_str() + at + 8);
+  auto* detail = frame->Controller<CTaskSetDetailPage>();
+  ASSERT_NE(detail, nullptr);
+  ASSERT_NE(detail->detail(), nullptr);
+  EXPECT_EQ(detail->detail()->setId, lastSet);
+  ASSERT_TRUE(WaitRequest("QueryShaituInfoSnd", "\"setId\":" + std::to_string(lastSet)));
+  testing::SimControl(ports, "answers clear");
 }
 
 TEST_F(TaskPagesSimTest, CancelAsksSendsReportsAndRequeries) {

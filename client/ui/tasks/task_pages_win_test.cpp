@@ -11,6 +11,7 @@
 #include "client/ui/testing/page_test_fixture_win.h"
 #include "client/ui/publish/publish_page_win.h"
 #include "client/ui/tasks/task_rules.h"
+#include "client/ui/tasks/task_set_detail_page_win.h"
 #include "client/ui/tasks/task_test_data.h"
 #include "client/ui/testing/ui_test_util_win.h"
 #include "testkit/screenshot_win.h"
@@ -101,6 +102,7 @@ class TaskPagesTest : public testing::PageTest {
   DuiLib::CComboUI* Combo(const wchar_t* name) {
     return static_cast<DuiLib::CComboUI*>(pm().FindControl(name)->GetInterface(L"Combo"));
   }
+  CTaskSetDetailPage* Detail() { return frame->Controller<CTaskSetDetailPage>(); }
   void Shot(const wchar_t* name) {
     ShowWindow(hwnd, SW_SHOW);
     testkit::PumpMessages(80);
@@ -307,6 +309,7 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   fs::remove(folder / L"20260409101112_2.jpeg");
   QueryTaskSetDetailRcv sample = SampleTaskSetDetail();
   sample.picture2Name = "20260409101112_2.jpeg";
+  Detail()->Ask(sample.setId);  // as the list's link asks
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(sample));
   EXPECT_EQ(frame->CurrentPage(), kPageTaskSetDetail);
   const auto* review = fake.Last<QueryShaituInfoSnd>();
@@ -372,6 +375,7 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   jd.picture1Name = "..\\..\\Windows\\win.ini";
   jd.picture2Name = "";
   fake.sentPictures.clear();
+  Detail()->Ask(jd.setId);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(jd));
   EXPECT_EQ(Text(L"Re5Comment1"), L"");
   EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"Op5Zhuiping"));
@@ -387,12 +391,81 @@ TEST_F(TaskPagesTest, DetailFillsThePageAndAsksForItsReview) {
   boxes.boxes.clear();
   auto failed = std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail());
   failed->result = 1;
+  Detail()->Ask(failed->setId);
   Deliver(hwnd, 10, std::move(failed));
   EXPECT_EQ(boxes.LastText(), L"查询任务集详情失败");
   EXPECT_EQ(Text(L"Ed5StoreType"), L"京东店");
 }
 
+// Set A's id clicked, then set B's before A's detail came: the replies come in the order the
+// client asked, and only B's detail and B's review show; copying copies B's.
+TEST_F(TaskPagesTest, OnlyTheLastAskedSetsDetailAndReviewShow) {
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnTaskMg"));
+  Deliver(hwnd, 7, TaskSets());
+  fake.sent.clear();
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", 0, 0));  // A: 501
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", 1, 0));  // B: 502
+  QueryTaskSetDetailRcv a = SampleTaskSetDetail();
+  QueryTaskSetDetailRcv b = SampleTaskSetDetail();
+  b.setId = 502;
+  Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(a));
+  Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(b));
+  EXPECT_EQ(frame->CurrentPage(), kPageTaskSetDetail);
+  ASSERT_NE(frame->Controller<CTaskSetDetailPage>()->detail(), nullptr);
+  EXPECT_EQ(frame->Controller<CTaskSetDetailPage>()->detail()->setId, 502);
+  Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(a));  // nobody asked (a duplicate)
+  EXPECT_EQ(frame->Controller<CTaskSetDetailPage>()->detail()->setId, 502);
+
+  // The server answers every review query it got, in order: A's set has a follow-up review, B's
+  // has none.
+  std::vector<int32_t> reviewQueries;
+  for (const auto& m : fake.sent) {
+    if (m->msgType == QueryShaituInfoSnd::kType) reviewQueries.push_back(static_cast<const QueryShaituInfoSnd&>(*m).setId);
+  }
+  fake.sent.clear();
+  for (int32_t setId : reviewQueries) {
+    auto review = std::make_unique<QueryShaituInfoRcv>();
+    if (setId == 501) {
+      review->followUpReview = true;
+      review->pictureReview = true;
+      review->followUpDays = 5;
+    }
+    Deliver(hwnd, 54, std::move(review));
+  }
+  EXPECT_EQ(fake.Last<QueryZhuiPingCSnd>(), nullptr);
+  EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"Op5Zhuiping"));
+  EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"Op5Shaitu"));
+  EXPECT_NE(Text(L"Edt5ZhuiDate"), L"5");
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"Btn5Copy"));
+  EXPECT_FALSE(CUIAutomation::IsSelected(pm(), L"OpZhuiping"));
+  EXPECT_NE(Text(L"EdtZhuiDate"), L"5");
+}
+
+// A detail that arrives after the merchant moved to another page leaves them there.
+TEST_F(TaskPagesTest, ALateDetailDoesNotTakeThePageAway) {
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnTaskMg"));
+  Deliver(hwnd, 7, TaskSets());
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", 0, 0));
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnPublishMg"));
+  Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail()));
+  EXPECT_EQ(frame->CurrentPage(), kPagePublish);
+  EXPECT_FALSE(CUIAutomation::IsEnabled(pm(), L"BtnPublishMg"));  // the page that shows
+  EXPECT_TRUE(CUIAutomation::Click(pm(), L"BtnTaskMg"));
+  EXPECT_EQ(frame->CurrentPage(), kPageTaskSets);
+  EXPECT_TRUE(CUIAutomation::Click(pm(), L"BtnPublishMg"));
+  EXPECT_EQ(frame->CurrentPage(), kPagePublish);
+
+  // Asked and answered while the list still shows: the detail page opens as before.
+  ASSERT_TRUE(CUIAutomation::Click(pm(), L"BtnTaskMg"));
+  ASSERT_TRUE(CUIAutomation::ClickLink(pm(), L"tasksetlist", 1, 0));
+  QueryTaskSetDetailRcv b = SampleTaskSetDetail();
+  b.setId = 502;
+  Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(b));
+  EXPECT_EQ(frame->CurrentPage(), kPageTaskSetDetail);
+}
+
 TEST_F(TaskPagesTest, ReviewFailuresAreTold) {
+  Detail()->Ask(501);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail()));
   auto failed = std::make_unique<QueryShaituInfoRcv>();
   failed->result = 1;
@@ -400,6 +473,7 @@ TEST_F(TaskPagesTest, ReviewFailuresAreTold) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, L"查询是否晒图信息失败");
   EXPECT_EQ(boxes.boxes[0].caption, L"提示");
+  Detail()->Ask(501);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail()));
   auto shaitu = std::make_unique<QueryShaituInfoRcv>();
   shaitu->followUpReview = true;
@@ -414,6 +488,7 @@ TEST_F(TaskPagesTest, ReviewFailuresAreTold) {
 TEST_F(TaskPagesTest, CopyFillsThePublishFormAndShowsIt) {
   QueryTaskSetDetailRcv sample = SampleTaskSetDetail();
   sample.product1Minutes = 14;  // 4 minutes, no collecting
+  Detail()->Ask(sample.setId);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(sample));
   auto shaitu = std::make_unique<QueryShaituInfoRcv>();
   shaitu->followUpReview = true;
@@ -445,6 +520,7 @@ TEST_F(TaskPagesTest, CopyFillsThePublishFormAndShowsIt) {
   Shot(L"page00_copied");
 
   // The next set, without a follow-up, copies none of the previous one's.
+  Detail()->Ask(501);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(SampleTaskSetDetail()));
   Deliver(hwnd, 54, std::make_unique<QueryShaituInfoRcv>());
   CUIAutomation::Click(pm(), L"Btn5Copy");

@@ -1,5 +1,7 @@
 #include "client/ui/tasks/task_set_detail_page_win.h"
 
+#include <algorithm>
+
 #include "client/ui/address/choose_addr_wnd_win.h"
 #include "client/ui/publish/publish_page_win.h"
 #include "client/ui/tasks/task_controls_win.h"
@@ -31,7 +33,20 @@ void CTaskSetDetailPage::OnReply(unsigned n, const NetMsgBase& message) {
   if (n == kFollowUpReply) OnFollowUpText(static_cast<const QueryZhuiPingCRcv&>(message));
 }
 
+void CTaskSetDetailPage::Ask(int32_t setId) {
+  auto query = std::make_unique<QueryTaskSetDetailSnd>();
+  query->userId = host().Services().UserId();
+  query->setId = setId;
+  if (!host().Services().Enqueue(std::move(query))) return;
+  detailsAsked_.push_back(setId);
+  askedFromPage_ = host().CurrentPage();
+}
+
 void CTaskSetDetailPage::OnSessionData(const InitRcv&) {
+  // Answers asked for in an earlier session never come.
+  detailsAsked_.clear();
+  reviewsAsked_.clear();
+  followUpsAsked_.clear();
   RefillLevels(ShopPlatform::TaobaoTmall);
   for (const wchar_t* name : {L"Combo5SmallClass", L"Combo5SmallClassMax"}) {
     SelectComboItem(host(), name, DefaultWorkerLevel(ShopPlatform::TaobaoTmall), false);
@@ -50,19 +65,28 @@ bool CTaskSetDetailPage::OnClick(const std::wstring& name, DuiLib::CControlUI&) 
 }
 
 void CTaskSetDetailPage::OnDetail(const QueryTaskSetDetailRcv& reply) {
+  // Answers come in order and name their set: the requests up to this one's are done (an
+  // earlier one without an answer never gets one). An answer while a newer request waits is
+  // dropped, and so is one nobody asked for (a duplicate, or one that overtook a newer one).
   if (reply.result != 0) {
-    host().Box(L"查询任务集详情失败", L"");
+    if (!detailsAsked_.empty()) detailsAsked_.pop_front();
+    if (detailsAsked_.empty()) host().Box(L"查询任务集详情失败", L"");
     return;
   }
+  const auto it = std::find(detailsAsked_.begin(), detailsAsked_.end(), reply.setId);
+  if (it == detailsAsked_.end()) return;
+  detailsAsked_.erase(detailsAsked_.begin(), it + 1);
+  if (!detailsAsked_.empty()) return;
   auto query = std::make_unique<QueryShaituInfoSnd>();
   query->userId = host().Services().UserId();
   query->setId = reply.setId;
   query->taskId = 0;
-  host().Services().Enqueue(std::move(query));
-  reviewAsked_ = true;
-  followUpAsked_ = false;
+  if (host().Services().Enqueue(std::move(query))) reviewsAsked_.push_back(reply.setId);
   setId_ = reply.setId;
-  host().SelectPage(kPageTaskSetDetail);
+  // A late answer does not take the merchant away from the page they moved to.
+  if (host().CurrentPage() == askedFromPage_ || host().CurrentPage() == kPageTaskSetDetail) {
+    host().SelectPage(kPageTaskSetDetail);
+  }
 
   const DetailView view = DetailViewOf(reply);
   RefillLevels(view.levels);
@@ -118,8 +142,10 @@ void CTaskSetDetailPage::ShowProductPicture(const wchar_t* button, const std::st
 }
 
 void CTaskSetDetailPage::OnReview(const QueryShaituInfoRcv& reply) {
-  if (reply.forTaskId != 0 || !reviewAsked_) return;  // a chat window's, or nobody's
-  reviewAsked_ = false;
+  if (reply.forTaskId != 0 || reviewsAsked_.empty()) return;  // a chat window's, or nobody's
+  const int32_t setId = reviewsAsked_.front();
+  reviewsAsked_.pop_front();
+  if (setId != setId_) return;  // an earlier set's: another set shows now
   if (reply.result != 0) {
     host().Box(L"查询是否晒图信息失败", L"提示");
     return;
@@ -130,15 +156,16 @@ void CTaskSetDetailPage::OnReview(const QueryShaituInfoRcv& reply) {
     query->userId = host().Services().UserId();
     query->setId = setId_;
     query->reserved = 0;
-    host().Services().Enqueue(std::move(query));
-    followUpAsked_ = true;
+    if (host().Services().Enqueue(std::move(query))) followUpsAsked_.push_back(setId_);
   }
   ShowReview();
 }
 
 void CTaskSetDetailPage::OnFollowUpText(const QueryZhuiPingCRcv& reply) {
-  if (!followUpAsked_) return;
-  followUpAsked_ = false;
+  if (followUpsAsked_.empty()) return;
+  const int32_t setId = followUpsAsked_.front();
+  followUpsAsked_.pop_front();
+  if (setId != setId_) return;
   if (reply.result != 0) {
     host().Box(L"查询追评评语失败", L"");
     return;

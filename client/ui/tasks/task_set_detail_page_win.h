@@ -2,6 +2,7 @@
 // conditions can be copied into the publish form.
 #pragma once
 
+#include <deque>
 #include <optional>
 
 #include "client/ui/frame/page_controller_win.h"
@@ -12,6 +13,11 @@ namespace yy::client {
 class CTaskSetDetailPage : public PageController {
  public:
   using PageController::PageController;
+
+  // Asks for set `setId`'s detail (the task-set list's link). Only the answer to the last such
+  // request is shown (answers nobody asked for are dropped), and it takes the merchant to this
+  // page only while the page they asked from still shows.
+  void Ask(int32_t setId);
 
   void OnSessionData(const protocol::InitRcv& reply) override;
   bool OnClick(const std::wstring& name, DuiLib::CControlUI& sender) override;
@@ -37,8 +43,12 @@ class CTaskSetDetailPage : public PageController {
   std::optional<protocol::QueryTaskSetDetailRcv> detail_;
   ReviewState review_;
   int32_t setId_ = 0;
-  bool reviewAsked_ = false;
-  bool followUpAsked_ = false;
+  // The requests on their way, oldest first (the server answers in order): the set each asked
+  // about. An answer is shown only when it is for the set shown and no newer request waits.
+  std::deque<int32_t> detailsAsked_;
+  int askedFromPage_ = -1;
+  std::deque<int32_t> reviewsAsked_;
+  std::deque<int32_t> followUpsAsked_;
 };
 
 }  // namespace yy::client

@@ -1,6 +1,7 @@
 #include "client/ui/tasks/task_sets_page_win.h"
 
 #include "client/ui/tasks/task_controls_win.h"
+#include "client/ui/tasks/task_set_detail_page_win.h"
 #include "client/ui/tasks/tasks_page_win.h"
 
 namespace yy::client {
@@ -57,13 +58,9 @@ bool CTaskSetsPage::OnListLink(const std::wstring& list, int row, int link) {
   if (!target) return false;  // not a row of ours: nothing to act on
   const TaskSetRecord set = *target->record;  // the list may be refilled below
   switch (target->action) {
-    case kOpenSetDetail: {
-      auto query = std::make_unique<QueryTaskSetDetailSnd>();
-      query->userId = host().Services().UserId();
-      query->setId = set.setId;
-      host().Services().Enqueue(std::move(query));
+    case kOpenSetDetail:
+      if (auto* detail = host().Controller<CTaskSetDetailPage>()) detail->Ask(set.setId);
       break;
-    }
     case kShowSetTasks:
       if (auto* tasks = host().Controller<CTasksPage>()) tasks->ShowSet(set.setId);
       break;
@@ -76,12 +73,15 @@ bool CTaskSetsPage::OnListLink(const std::wstring& list, int row, int link) {
 
 void CTaskSetsPage::Cancel(const TaskSetRecord& set) {
   if (set.status != 1) return;  // only a set that is still publishing can be cancelled
+  // The id is taken before the box: `set` lives in the rows, which a list answer arriving
+  // while the box is open replaces.
+  const int32_t setId = set.setId;
   // Cancelling ends a whole set at once and cannot be undone: ask first.
-  const std::wstring question = L"确定取消任务集" + std::to_wstring(set.setId) + L"？";
-  if (host().Box(question.c_str(), L"提示", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const std::wstring question = L"确定取消任务集" + std::to_wstring(setId) + L"？";
+  if (host().Box(question.c_str(), L"提示", MB_YESNO | MB_ICONQUESTION) != IDYES || host().Closing()) return;
   auto cancel = std::make_unique<CancelPublishTaskSnd>();
   cancel->userId = host().Services().UserId();
-  cancel->setId = set.setId;
+  cancel->setId = setId;
   cancel->cancelledBy = WideToGbkLossy(L"发布者");
   host().Services().Enqueue(std::move(cancel));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class BoxRecorder {
 
   int answer = IDOK;
   std::vector<RecordedBox> boxes;
+  // Runs while the box is open, where a real box runs a message loop.
+  std::function<void(const RecordedBox&)> during;
 
   std::wstring LastText() const { return boxes.empty() ? std::wstring() : boxes.back().text; }
 
@@ -36,6 +39,10 @@ class BoxRecorder {
   static int Hook(const DuiLib::UIMessageBoxCall& call, void* context) {
     auto* self = static_cast<BoxRecorder*>(context);
     self->boxes.push_back(RecordedBox{call.text, call.caption, call.hasCaption, call.type, call.owner});
+    if (self->during) {
+      const RecordedBox box = self->boxes.back();
+      self->during(box);
+    }
     return self->answer;
   }
 };
