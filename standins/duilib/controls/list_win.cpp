@@ -124,6 +124,7 @@ std::wstring CListTextElementUI::GetText(int iIndex) const {
 
 void CListTextElementUI::Changed() {
   m_aParsed.clear();
+  if (auto* list = m_pOwner ? static_cast<CListUI*>(m_pOwner->GetInterface(L"List")) : nullptr) list->ColumnsChanged();
   Invalidate();
 }
 
@@ -271,6 +272,7 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
     if (m_iHotRow >= iIndex) m_iHotRow = -1;
   }
   m_bRangeDirty = true;
+  m_bColumnsDirty = true;
   Invalidate();
   return true;
 }
@@ -284,6 +286,7 @@ void CListUI::AddRows(const std::vector<CListElementUI*>& rows) {
     row->SetIndex(static_cast<int>(m_rows.size()));
     m_rows.push_back(row);
   }
+  m_bColumnsDirty = true;
   m_bSlotsDirty = true;
   m_bRangeDirty = true;
   Invalidate();
@@ -364,6 +367,7 @@ void CListUI::RemoveAll() {
   std::vector<CListElementUI*> rows;
   rows.swap(m_rows);
   m_bSlotsDirty = true;
+  m_bColumnsDirty = true;
   for (CListElementUI* row : rows) row->SetOwner(nullptr);
   if (m_pManager) {
     // One step for all of them: a list of thousands of rows is cleared at every query.
@@ -786,6 +790,10 @@ void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
 
 void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   m_bPaintQueued = false;
+  if (m_bAutoColumns && m_pHeader &&
+      (m_bColumnsDirty || m_pHeader->GetPos().right - m_pHeader->GetPos().left != m_nFittedWidth)) {
+    FitColumns();
+  }
   UpdateScrollRange();
   RECT tmp;
   if (!IntersectRect(&tmp, &rcPaint, &m_rcItem)) return;
@@ -812,6 +820,105 @@ void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintFocusMark(hDC);
 }
 
+namespace {
+// Rows measured when fitting the columns: enough for a page of records, bounded for 10,000.
+const int kFitRows = 2000;
+// A tool tip shows at most this much of a cell.
+const size_t kTipChars = 500;
+
+int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
+  if (text.empty()) return 0;
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE sz = {0, 0};
+  // Long texts are cut anyway: what lies past a screen's width changes nothing.
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(std::min<size_t>(text.size(), 400)), &sz);
+  SelectObject(dc, old);
+  return sz.cx;
+}
+}  // namespace
+
+int CListUI::ColumnTextWidth(int iColumn) {
+  if (!m_pManager || !m_pHeader) return 0;
+  HDC dc = render::MeasureDC();
+  int need = 0;
+  if (CControlUI* item = m_pHeader->GetItemAt(iColumn)) {
+    need = TextWidth(dc, m_pManager->GetFont(-1), item->GetText()) + 2 * kCellPadding;
+  }
+  HFONT font = m_pManager->GetFont(m_iItemFont);
+  const int rows = std::min<int>(static_cast<int>(m_rows.size()), kFitRows);
+  for (int i = 0; i < rows; ++i) {
+    auto* text = static_cast<CListTextElementUI*>(m_rows[static_cast<size_t>(i)]->GetInterface(L"ListTextElement"));
+    if (!text || !text->IsVisible() || iColumn >= text->GetTextCount()) continue;
+    std::wstring cell = text->GetText(iColumn);
+    if (m_bShowHtml) cell = html::PlainText(cell);
+    need = std::max(need, TextWidth(dc, font, cell) + 2 * kCellPadding + 1);
+  }
+  return need;
+}
+
+void CListUI::FitColumns() {
+  m_bColumnsDirty = false;
+  if (!m_pHeader || !m_pManager) return;
+  const int n = m_pHeader->GetCount();
+  const RECT hdr = m_pHeader->GetPos();
+  const int avail = hdr.right - hdr.left;
+  m_nFittedWidth = avail;
+  if (n == 0 || avail <= 0) return;
+  std::vector<int> need(static_cast<size_t>(n)), width(static_cast<size_t>(n), 0);
+  long long total = 0;
+  for (int c = 0; c < n; ++c) total += need[static_cast<size_t>(c)] = std::max(ColumnTextWidth(c), 2 * kCellPadding + 8);
+  if (total <= avail) {
+    // Everything fits: the room left goes to the columns in proportion to what they need.
+    long long given = 0;
+    for (int c = 0; c < n; ++c) {
+      const size_t i = static_cast<size_t>(c);
+      width[i] = need[i] + static_cast<int>((avail - total) * need[i] / total);
+      given += width[i];
+    }
+    width[static_cast<size_t>(n - 1)] += static_cast<int>(avail - given);
+  } else {
+    // Too little room: columns that need no more than an even share get what they need (short
+    // texts such as times and ids stay whole), the longest ones share the rest evenly.
+    std::vector<bool> fixed(static_cast<size_t>(n), false);
+    int left = avail, open = n;
+    for (bool changed = true; changed && open > 0;) {
+      changed = false;
+      const int share = left / open;
+      for (int c = 0; c < n; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        if (fixed[i] || need[i] > share) continue;
+        fixed[i] = true;
+        width[i] = need[i];
+        left -= need[i];
+        --open;
+        changed = true;
+      }
+    }
+    for (int c = 0, k = 0; c < n; ++c) {
+      const size_t i = static_cast<size_t>(c);
+      if (fixed[i]) continue;
+      width[i] = left / open + (++k == open ? left % open : 0);
+    }
+  }
+  for (int c = 0; c < n; ++c) m_pHeader->GetItemAt(c)->SetFixedWidth(std::max(0, width[static_cast<size_t>(c)]));
+  m_pHeader->SetPos(hdr);
+  Invalidate();
+}
+
+std::wstring CListUI::GetToolTipAt(POINT pt) {
+  Hit hit = HitTest(pt);
+  if (hit.row < 0 || hit.column < 0 || !m_pManager) return m_sToolTip;
+  auto* text = static_cast<CListTextElementUI*>(m_rows[static_cast<size_t>(hit.row)]->GetInterface(L"ListTextElement"));
+  if (!text || hit.column >= text->GetTextCount()) return m_sToolTip;
+  std::wstring cell = text->GetText(hit.column);
+  if (m_bShowHtml) cell = html::PlainText(cell);
+  int l, r;
+  ColumnBounds(hit.column, &l, &r);
+  if (TextWidth(render::MeasureDC(), m_pManager->GetFont(m_iItemFont), cell) <= r - l - 2 * kCellPadding) return m_sToolTip;
+  if (cell.size() > kTipChars) cell = cell.substr(0, kTipChars) + L"\x2026";
+  return cell;
+}
+
 void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
   using namespace render;
   if (name == L"itemheight") m_nItemHeight = std::max(8, ParseInt(value));
@@ -827,6 +934,7 @@ void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
   else if (name == L"itemalign") m_uItemAlign = ParseAlign(value, 0);
   else if (name == L"itemshowhtml") m_bShowHtml = ParseBool(value);
   else if (name == L"itemshowvline") m_bShowVLines = ParseBool(value);
+  else if (name == L"autocolumns") m_bAutoColumns = ParseBool(value);
   else if (name == L"multiselect" || name == L"multiexpanding") m_selection.SetMulti(ParseBool(value));
   else if (name == L"header") {
     m_bHeaderHidden = value == L"hidden";
