@@ -45,11 +45,6 @@ bool Matches(const std::string& field, const std::string& wanted) {
   return wanted.empty() || field.find(wanted) != std::string::npos;
 }
 
-// A filter's date ("2024-06-18", the date picker's form): the day the time stamp falls on.
-bool OnDate(const std::string& time, const std::string& date) {
-  return date.empty() || time.compare(0, date.size(), date) == 0;
-}
-
 // The task list's type index (全部, 电脑单, 远程单, 手机单, 鹬鹬特价, 纠结电脑, 纠结手机).
 bool OfType(int32_t orderKind, int32_t index) {
   constexpr int32_t kSpecialPrice = 8;
@@ -256,12 +251,14 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
       pushes->push_back(MoneyPush());
       return reply;
     }
+    // The date a list query carries is not applied: pages 2 and 14 send the server's day on their
+    // first visit and show the records of earlier days, so its meaning is not a day's filter.
     case QueryTaskSetSnd::kType: {
       const auto& ask = static_cast<const QueryTaskSetSnd&>(request);
       auto reply = std::make_unique<QueryTaskSetRcv>();
       for (const TaskSetRecord& s : sets_) {
         const bool status = ask.status == 0 || (ask.status == 1 ? s.status == 1 : s.status != 1);
-        if (status && Matches(s.sellerName, ask.shopName) && OnDate(s.createdAt, ask.date)) reply->sets.push_back(s);
+        if (status && Matches(s.sellerName, ask.shopName)) reply->sets.push_back(s);
       }
       return reply;
     }
@@ -274,7 +271,7 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
         // The status index is the status code (1 进行中 ... 6 已追评; 5 需评价 matches no code).
         if (ask.status != 0 && t.status != ask.status) continue;
         if (!OfType(t.orderKind, ask.taskType) || !Matches(t.workerAccount, ask.workerAccount) ||
-            !Matches(t.sellerId, ask.shopName) || !OnDate(t.createdAt, ask.date)) {
+            !Matches(t.sellerId, ask.shopName)) {
           continue;
         }
         reply->tasks.push_back(t);
@@ -287,8 +284,7 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
       for (const ShippingRecord& r : shipping_) {
         if (ask.shippingStatus == 1 && !r.waybillNo.empty()) continue;
         if (ask.shippingStatus == 2 && r.waybillNo.empty()) continue;
-        if (Matches(r.workerAccount, ask.workerAccount) && Matches(r.sellerId, ask.shopName) && OnDate(r.endedAt, ask.date))
-          reply->records.push_back(r);
+        if (Matches(r.workerAccount, ask.workerAccount) && Matches(r.sellerId, ask.shopName)) reply->records.push_back(r);
       }
       return reply;
     }

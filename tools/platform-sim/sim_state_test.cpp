@@ -253,7 +253,7 @@ TEST(SimStateTest, ListQueriesApplyTheirFilters) {
   EXPECT_EQ(setIds(2, "", ""), (std::vector<int32_t>{502}));  // 已结束
   EXPECT_EQ(setIds(0, "旗舰", ""), (std::vector<int32_t>{501, 502}));
   EXPECT_EQ(setIds(0, "别家店", ""), (std::vector<int32_t>{}));
-  EXPECT_EQ(setIds(0, "", "2024-06-10"), (std::vector<int32_t>{502}));
+  EXPECT_EQ(setIds(0, "", "2024-06-10"), (std::vector<int32_t>{501, 502}));  // the date is not a filter
 
   struct TaskCase {
     int32_t status, type;
@@ -270,7 +270,7 @@ TEST(SimStateTest, ListQueriesApplyTheirFilters) {
       {0, 3, "", "", {100002}},           // 手机单
       {0, 1, "", "", {100001, 100003, 100004}},
       {0, 0, "小鹬003", "", {100003}},
-      {0, 0, "", "2024-06-17", {100003}},
+      {0, 0, "", "2024-06-17", {100001, 100002, 100003, 100004}},
   };
   for (const TaskCase& c : cases) {
     QueryTaskSnd ask;
