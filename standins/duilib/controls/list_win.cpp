@@ -11,6 +11,9 @@
 namespace DuiLib {
 namespace {
 const int kCellPadding = 6;
+// Fitted columns (autocolumns) pad less: at a fixed window size a time with its seconds matters
+// more than air around it.
+const int kFittedCellPadding = 3;
 const html::Text kEmptyText;
 }  // namespace
 
@@ -41,13 +44,15 @@ void CListHeaderUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintBkColor(hDC);
   PaintBkImage(hDC);
   HFONT font = m_pManager->GetFont(-1);
+  auto* owner = GetParent() ? static_cast<CListUI*>(GetParent()->GetInterface(L"List")) : nullptr;
+  const int padding = owner ? owner->CellPadding() : kCellPadding;
   for (int i = 0; i < GetCount(); ++i) {
     auto* item = static_cast<CListHeaderItemUI*>(GetItemAt(i));
     if (!item->IsVisible()) continue;
     RECT rc = item->GetPos();
     if (item->GetBkColor()) render::FillColor(hDC, rc, item->GetBkColor());
     if (!item->GetBkImage().empty()) render::DrawImage(hDC, rc, item->GetBkImage());
-    RECT text = {rc.left + kCellPadding, rc.top, rc.right - kCellPadding, rc.bottom};
+    RECT text = {rc.left + padding, rc.top, rc.right - padding, rc.bottom};
     render::DrawPlainText(hDC, item->GetText(), text, 0xFF5F6368, font,
                           item->GetTextStyle() | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     if (i + 1 < GetCount()) render::DrawLine(hDC, rc.right - 1, rc.top + 8, rc.right - 1, rc.bottom - 8, 0xFFDADCE0);
@@ -624,7 +629,7 @@ CListUI::Hit CListUI::HitTest(POINT pt) {
   rcRow.bottom = rcRow.top + m_nItemHeight;
   int l, r;
   ColumnBounds(hit.column, &l, &r);
-  RECT rcCell = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+  RECT rcCell = {l + CellPadding(), rcRow.top, r - CellPadding(), rcRow.bottom};
   std::vector<render::HtmlPiece> pieces;
   render::LayoutHtml(render::MeasureDC(), cell, rcCell, m_pManager->GetFont(m_iItemFont),
                      m_uItemAlign | DT_VCENTER | DT_SINGLELINE, &pieces);
@@ -758,7 +763,7 @@ void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
   if (!text) {
     int l, r;
     ColumnBounds(0, &l, &r);
-    RECT rc = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+    RECT rc = {l + CellPadding(), rcRow.top, r - CellPadding(), rcRow.bottom};
     render::DrawPlainText(hDC, row->GetText(), rc, textColor, font, style);
     return;
   }
@@ -768,7 +773,7 @@ void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
     ColumnBounds(c, &l, &r);
     if (r <= l) continue;
     if (m_bShowVLines && c + 1 < columns) render::FillColor(hDC, RECT{r - 1, rcRow.top, r, rcRow.bottom}, m_dwLineColor);
-    RECT rc = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+    RECT rc = {l + CellPadding(), rcRow.top, r - CellPadding(), rcRow.bottom};
     if (!m_bShowHtml) {
       std::wstring cell = text->GetText(c);
       if (!cell.empty()) render::DrawPlainText(hDC, cell, rc, textColor, font, style);
@@ -837,12 +842,14 @@ int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
 }
 }  // namespace
 
+int CListUI::CellPadding() const { return m_bAutoColumns ? kFittedCellPadding : kCellPadding; }
+
 int CListUI::ColumnTextWidth(int iColumn) {
   if (!m_pManager || !m_pHeader) return 0;
   HDC dc = render::MeasureDC();
   int need = 0;
   if (CControlUI* item = m_pHeader->GetItemAt(iColumn)) {
-    need = TextWidth(dc, m_pManager->GetFont(-1), item->GetText()) + 2 * kCellPadding;
+    need = TextWidth(dc, m_pManager->GetFont(-1), item->GetText()) + 2 * CellPadding();
   }
   HFONT font = m_pManager->GetFont(m_iItemFont);
   const int rows = std::min<int>(static_cast<int>(m_rows.size()), kFitRows);
@@ -851,7 +858,7 @@ int CListUI::ColumnTextWidth(int iColumn) {
     if (!text || !text->IsVisible() || iColumn >= text->GetTextCount()) continue;
     std::wstring cell = text->GetText(iColumn);
     if (m_bShowHtml) cell = html::PlainText(cell);
-    need = std::max(need, TextWidth(dc, font, cell) + 2 * kCellPadding + 1);
+    need = std::max(need, TextWidth(dc, font, cell) + 2 * CellPadding() + 1);
   }
   return need;
 }
@@ -866,7 +873,7 @@ void CListUI::FitColumns() {
   if (n == 0 || avail <= 0) return;
   std::vector<int> need(static_cast<size_t>(n)), width(static_cast<size_t>(n), 0);
   long long total = 0;
-  for (int c = 0; c < n; ++c) total += need[static_cast<size_t>(c)] = std::max(ColumnTextWidth(c), 2 * kCellPadding + 8);
+  for (int c = 0; c < n; ++c) total += need[static_cast<size_t>(c)] = std::max(ColumnTextWidth(c), 2 * CellPadding() + 8);
   if (total <= avail) {
     // Everything fits: the room left goes to the columns in proportion to what they need.
     long long given = 0;
@@ -914,7 +921,7 @@ std::wstring CListUI::GetToolTipAt(POINT pt) {
   if (m_bShowHtml) cell = html::PlainText(cell);
   int l, r;
   ColumnBounds(hit.column, &l, &r);
-  if (TextWidth(render::MeasureDC(), m_pManager->GetFont(m_iItemFont), cell) <= r - l - 2 * kCellPadding) return m_sToolTip;
+  if (TextWidth(render::MeasureDC(), m_pManager->GetFont(m_iItemFont), cell) <= r - l - 2 * CellPadding()) return m_sToolTip;
   if (cell.size() > kTipChars) cell = cell.substr(0, kTipChars) + L"\x2026";
   return cell;
 }

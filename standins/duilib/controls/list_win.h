@@ -181,6 +181,8 @@ class UILIB_API CListUI : public CContainerUI {
   // The width column `iColumn` needs to show its longest text whole (header included).
   int ColumnTextWidth(int iColumn);
   void ColumnsChanged() { m_bColumnsDirty = true; }
+  // Space between a column's edge and its text (less with autocolumns).
+  int CellPadding() const;
 
   // For rows: invalidate one row; a row was shown or hidden.
   void InvalidateRow(int iIndex);
