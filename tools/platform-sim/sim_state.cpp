@@ -32,6 +32,34 @@ void SeedList(const Json* replies, const char* replyClass, const char* field, st
   if (list) FieldsFromJson::Assign(*list, *out);
 }
 
+template <class T>
+void SeedMessage(const Json* replies, T* out) {
+  const Json* reply = replies ? replies->Find(T::kName) : nullptr;
+  if (!reply) return;
+  FieldsFromJson visitor(*reply);
+  T::Fields(*out, visitor);
+}
+
+// A filter's text: empty matches everything, otherwise a part of the field.
+bool Matches(const std::string& field, const std::string& wanted) {
+  return wanted.empty() || field.find(wanted) != std::string::npos;
+}
+
+// The task list's type index (全部, 电脑单, 远程单, 手机单, 鹬鹬特价, 纠结电脑, 纠结手机).
+bool OfType(int32_t orderKind, int32_t index) {
+  constexpr int32_t kSpecialPrice = 8;
+  switch (index) {
+    case 0: return true;
+    case 1: return orderKind == 1;
+    case 2: return orderKind == 2;
+    case 3: return orderKind == 4;
+    case 4: return (orderKind & kSpecialPrice) != 0;
+    case 5: return orderKind == 17;
+    case 6: return orderKind == 20;
+    default: return false;
+  }
+}
+
 double Number(const Json* replies, const char* replyClass, const char* field, double fallback) {
   const Json* reply = replies ? replies->Find(replyClass) : nullptr;
   const Json* value = reply ? reply->Find(field) : nullptr;
@@ -66,6 +94,8 @@ void SimState::Seed(const Json* replies) {
   SeedList(replies, "QueryTaskExpressRcv", "records", &shipping_);
   SeedList(replies, "QueryChatRcdRcv", "lines", &chat_);
   SeedList(replies, "QueryBadListRcv", "records", &blacklist_);
+  SeedMessage(replies, &taskDetail_);
+  SeedMessage(replies, &setDetail_);
   std::vector<ExpressPrice> prices;
   SeedList(replies, "QueryExpressInfoRcv", "prices", &prices);
   if (!prices.empty()) waybillPrice_ = prices.front().price;
@@ -221,9 +251,15 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
       pushes->push_back(MoneyPush());
       return reply;
     }
+    // The date a list query carries is not applied: pages 2 and 14 send the server's day on their
+    // first visit and show the records of earlier days, so its meaning is not a day's filter.
     case QueryTaskSetSnd::kType: {
+      const auto& ask = static_cast<const QueryTaskSetSnd&>(request);
       auto reply = std::make_unique<QueryTaskSetRcv>();
-      reply->sets = sets_;
+      for (const TaskSetRecord& s : sets_) {
+        const bool status = ask.status == 0 || (ask.status == 1 ? s.status == 1 : s.status != 1);
+        if (status && Matches(s.sellerName, ask.shopName)) reply->sets.push_back(s);
+      }
       return reply;
     }
     case QueryTaskSnd::kType: {
@@ -231,15 +267,31 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
       auto reply = std::make_unique<QueryTaskRcv>();
       for (const TaskRecord& t : tasks_) {
         auto set = taskSets_.find(t.taskId);
-        if (ask.setId == 0 || (set != taskSets_.end() && set->second == ask.setId)) reply->tasks.push_back(t);
+        if (ask.setId != 0 && (set == taskSets_.end() || set->second != ask.setId)) continue;
+        // The status index is the status code (1 进行中 ... 6 已追评; 5 需评价 matches no code).
+        if (ask.status != 0 && t.status != ask.status) continue;
+        if (!OfType(t.orderKind, ask.taskType) || !Matches(t.workerAccount, ask.workerAccount) ||
+            !Matches(t.sellerId, ask.shopName)) {
+          continue;
+        }
+        reply->tasks.push_back(t);
       }
       return reply;
     }
     case QueryTaskExpressSnd::kType: {
+      const auto& ask = static_cast<const QueryTaskExpressSnd&>(request);
       auto reply = std::make_unique<QueryTaskExpressRcv>();
-      reply->records = shipping_;
+      for (const ShippingRecord& r : shipping_) {
+        if (ask.shippingStatus == 1 && !r.waybillNo.empty()) continue;
+        if (ask.shippingStatus == 2 && r.waybillNo.empty()) continue;
+        if (Matches(r.workerAccount, ask.workerAccount) && Matches(r.sellerId, ask.shopName)) reply->records.push_back(r);
+      }
       return reply;
     }
+    case QueryTaskDetailSnd::kType:
+      return TaskDetail(static_cast<const QueryTaskDetailSnd&>(request).taskId);
+    case QueryTaskSetDetailSnd::kType:
+      return TaskSetDetail(static_cast<const QueryTaskSetDetailSnd&>(request).setId);
     case BandTaskExpressSnd::kType: {
       const auto& ask = static_cast<const BandTaskExpressSnd&>(request);
       auto reply = std::make_unique<BandTaskExpressRcv>();
@@ -296,6 +348,57 @@ std::unique_ptr<NetMsgBase> SimState::Answer(const NetMsgBase& request,
     default:
       return AnswerUrgeOrDelete(request);
   }
+}
+
+std::unique_ptr<NetMsgBase> SimState::TaskDetail(int32_t taskId) const {
+  auto task = std::find_if(tasks_.begin(), tasks_.end(), [&](const TaskRecord& t) { return t.taskId == taskId; });
+  if (task == tasks_.end()) return nullptr;
+  auto reply = std::make_unique<QueryTaskDetailRcv>(taskDetail_);
+  reply->taskId = task->taskId;
+  reply->orderKind = task->orderKind;
+  reply->status = task->status;
+  reply->workerAccount = task->workerAccount;
+  reply->shopName = task->sellerId;
+  reply->remark = task->remark;
+  auto set = taskSets_.find(task->taskId);
+  reply->setId = set != taskSets_.end() ? set->second : 0;
+  for (const TaskSetRecord& s : sets_) {
+    if (s.setId == reply->setId && s.taskTotal > 0) reply->principal = s.totalAmount / s.taskTotal;
+  }
+  // The worker's chat id: none before a worker takes the task; the data set's for its own task,
+  // one per task otherwise (the chat lines of a task name it).
+  if (task->workerAccount.empty()) {
+    reply->peerChatId.clear();
+  } else if (task->taskId != taskDetail_.taskId) {
+    reply->peerChatId.clear();
+    for (const ChatLine& line : chat_) {
+      if (line.taskId == task->taskId && line.fromId != reply->myChatId) reply->peerChatId = line.fromId;
+    }
+    if (reply->peerChatId.empty()) {
+      char id[32];
+      std::snprintf(id, sizeof id, "33010019900101%04d", static_cast<int>(task->taskId % 10000));
+      reply->peerChatId = id;
+    }
+  }
+  reply->urged = false;
+  for (const ShippingRecord& r : shipping_) {
+    if (r.taskId == task->taskId && r.urged) reply->urged = true;
+  }
+  return reply;
+}
+
+std::unique_ptr<NetMsgBase> SimState::TaskSetDetail(int32_t setId) const {
+  auto set = std::find_if(sets_.begin(), sets_.end(), [&](const TaskSetRecord& s) { return s.setId == setId; });
+  if (set == sets_.end()) return nullptr;
+  auto reply = std::make_unique<QueryTaskSetDetailRcv>(setDetail_);
+  reply->setId = set->setId;
+  reply->shopName = set->sellerName;
+  reply->taskCount = set->taskTotal;
+  reply->acceptedCount = set->doneCount + set->runningCount;
+  reply->createdAt = set->createdAt;
+  reply->status = set->status;
+  if (set->taskTotal > 0) reply->principal = set->totalAmount / set->taskTotal;
+  return reply;
 }
 
 void SimState::Complete(const NetMsgBase& request, NetMsgBase* reply, const Json* keep) const {

@@ -50,6 +50,10 @@ class SimState {
   // Urges and blacklist deletions (sim_state_urge_delete.cpp); called with the lock held.
   std::unique_ptr<protocol::NetMsgBase> AnswerUrgeOrDelete(const protocol::NetMsgBase& request);
   int32_t NextTaskId() const;
+  // Details built from the records the lists show, on the data set's detail replies; null for
+  // an id the lists do not hold (the data set answers). Called with the lock held.
+  std::unique_ptr<protocol::NetMsgBase> TaskDetail(int32_t taskId) const;
+  std::unique_ptr<protocol::NetMsgBase> TaskSetDetail(int32_t setId) const;
 
   mutable std::mutex mutex_;
   double balance_ = 0, frozen_ = 0;
@@ -61,6 +65,8 @@ class SimState {
   std::vector<protocol::ShippingRecord> shipping_;
   std::vector<protocol::ChatLine> chat_;
   std::vector<protocol::BlacklistRecord> blacklist_;
+  protocol::QueryTaskDetailRcv taskDetail_;       // the data set's: what a record does not say
+  protocol::QueryTaskSetDetailRcv setDetail_;
   PublishedSets published_;  // the conditions of the sets published in this run
 };
 

@@ -154,6 +154,149 @@ TEST(SimStateTest, BlacklistRechargeAndWaybillsChangeWhatTheMerchantSees) {
   EXPECT_EQ(state.Summary(), "addresses=3 sets=2 tasks=4 shipped=2 chat=1 blacklist=2 balance=5728.00 frozen=860.00");
 }
 
+// Every string of the data set that names a picture file.
+void PictureNames(const Json& j, std::set<std::string>* out) {
+  if (j.kind == Json::Kind::kString) {
+    for (const char* ext : {".jpg", ".jpeg", ".png", ".bmp", ".gif"}) {
+      const std::string e = ext;
+      if (j.text.size() > e.size() && j.text.compare(j.text.size() - e.size(), e.size(), e) == 0) out->insert(j.text);
+    }
+  }
+  for (const Json& item : j.items) PictureNames(item, out);
+  for (const auto& member : j.members) PictureNames(member.second, out);
+}
+
+TEST(SimStateTest, EveryPictureTheDemoDataNamesIsInItsPictureTable) {
+  const Json demo = Demo();
+  const Json* pictures = demo.Find("pictures");
+  ASSERT_TRUE(pictures);
+  std::set<std::string> named;
+  PictureNames(*demo.Find("replies"), &named);
+  ASSERT_FALSE(named.empty());
+  for (const std::string& name : named) {
+    const Json* bytes = pictures->Find(name);
+    ASSERT_TRUE(bytes) << name << " is named but not served";
+    // A real JPEG: starts with SOI, ends with EOI, more than the two markers.
+    EXPECT_EQ(bytes->text.rfind("ffd8ff", 0), 0u) << name;
+    EXPECT_GT(bytes->text.size(), 200u) << name;
+  }
+}
+
+TEST(SimStateTest, EveryListIdHasItsOwnDetailFromTheSameRecord) {
+  for (bool hostile : {false, true}) {
+    SCOPED_TRACE(hostile ? "hostile" : "demo");
+    SimState state(Demo(), {hostile, 0});
+    auto sets = Ask<QueryTaskSetRcv>(state, QueryTaskSetSnd());
+    ASSERT_TRUE(sets);
+    ASSERT_GE(sets->sets.size(), 2u);
+    for (const TaskSetRecord& set : sets->sets) {
+      QueryTaskSetDetailSnd ask;
+      ask.setId = set.setId;
+      auto detail = Ask<QueryTaskSetDetailRcv>(state, ask);
+      ASSERT_TRUE(detail) << set.setId;
+      EXPECT_EQ(detail->setId, set.setId);
+      EXPECT_EQ(detail->shopName, set.sellerName);
+      EXPECT_EQ(detail->status, set.status);
+      EXPECT_EQ(detail->taskCount, set.taskTotal);
+      EXPECT_EQ(detail->createdAt, set.createdAt);
+      EXPECT_EQ(detail->picture1Name, "20240618093000_1.jpg");
+    }
+    auto tasks = Ask<QueryTaskRcv>(state, QueryTaskSnd());
+    ASSERT_TRUE(tasks);
+    ASSERT_GE(tasks->tasks.size(), 4u);
+    for (const TaskRecord& task : tasks->tasks) {
+      QueryTaskDetailSnd ask;
+      ask.taskId = task.taskId;
+      auto detail = Ask<QueryTaskDetailRcv>(state, ask);
+      ASSERT_TRUE(detail) << task.taskId;
+      EXPECT_EQ(detail->taskId, task.taskId);
+      EXPECT_EQ(detail->status, task.status);
+      EXPECT_EQ(detail->orderKind, task.orderKind);
+      EXPECT_EQ(detail->workerAccount, task.workerAccount);
+      EXPECT_EQ(detail->shopName, task.sellerId);
+      EXPECT_NE(detail->setId, 0) << task.taskId;
+      // A chat partner only once a worker has the task.
+      EXPECT_EQ(detail->peerChatId.empty(), task.workerAccount.empty()) << task.taskId;
+    }
+  }
+  // The waiting task of the demo: no worker, not paid.
+  SimState state(Demo(), {});
+  QueryTaskDetailSnd ask;
+  ask.taskId = 100004;
+  auto waiting = Ask<QueryTaskDetailRcv>(state, ask);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(waiting->status, -1);
+  EXPECT_EQ(waiting->workerAccount, "");
+  ask.taskId = 100002;
+  auto running = Ask<QueryTaskDetailRcv>(state, ask);
+  EXPECT_EQ(running->workerAccount, Gbk("小鹬002"));
+  EXPECT_EQ(running->remark, Gbk("请尽快"));
+  // An id no list holds is left to the data set.
+  ask.taskId = 4242;
+  EXPECT_EQ(Ask<QueryTaskDetailRcv>(state, ask), nullptr);
+}
+
+TEST(SimStateTest, ListQueriesApplyTheirFilters) {
+  SimState state(Demo(), {});
+  auto setIds = [&](int32_t status, const char* shop, const char* date) {
+    QueryTaskSetSnd ask;
+    ask.status = status;
+    ask.shopName = Gbk(shop);
+    ask.date = date;
+    std::vector<int32_t> ids;
+    auto reply = Ask<QueryTaskSetRcv>(state, ask);  // held: the loop outlives a temporary
+    for (const TaskSetRecord& s : reply->sets) ids.push_back(s.setId);
+    return ids;
+  };
+  EXPECT_EQ(setIds(0, "", ""), (std::vector<int32_t>{501, 502}));
+  EXPECT_EQ(setIds(1, "", ""), (std::vector<int32_t>{501}));  // 发布中
+  EXPECT_EQ(setIds(2, "", ""), (std::vector<int32_t>{502}));  // 已结束
+  EXPECT_EQ(setIds(0, "旗舰", ""), (std::vector<int32_t>{501, 502}));
+  EXPECT_EQ(setIds(0, "别家店", ""), (std::vector<int32_t>{}));
+  EXPECT_EQ(setIds(0, "", "2024-06-10"), (std::vector<int32_t>{501, 502}));  // the date is not a filter
+
+  struct TaskCase {
+    int32_t status, type;
+    const char* worker;
+    const char* date;
+    std::vector<int32_t> ids;
+  };
+  const TaskCase cases[] = {
+      {0, 0, "", "", {100001, 100002, 100003, 100004}},
+      {1, 0, "", "", {100002}},           // 进行中
+      {2, 0, "", "", {100001}},           // 已付款
+      {3, 0, "", "", {100003}},           // 已评价
+      {4, 0, "", "", {}},                 // 已取消
+      {0, 3, "", "", {100002}},           // 手机单
+      {0, 1, "", "", {100001, 100003, 100004}},
+      {0, 0, "小鹬003", "", {100003}},
+      {0, 0, "", "2024-06-17", {100001, 100002, 100003, 100004}},
+  };
+  for (const TaskCase& c : cases) {
+    QueryTaskSnd ask;
+    ask.status = c.status;
+    ask.taskType = c.type;
+    ask.workerAccount = Gbk(c.worker);
+    ask.date = c.date;
+    std::vector<int32_t> ids;
+    auto reply = Ask<QueryTaskRcv>(state, ask);
+    for (const TaskRecord& t : reply->tasks) ids.push_back(t.taskId);
+    EXPECT_EQ(ids, c.ids) << c.status << " " << c.type << " " << c.worker << " " << c.date;
+  }
+
+  for (int32_t status : {0, 1, 2}) {
+    QueryTaskExpressSnd ask;
+    ask.shippingStatus = status;
+    std::vector<int32_t> ids;
+    auto reply = Ask<QueryTaskExpressRcv>(state, ask);
+    for (const ShippingRecord& r : reply->records) ids.push_back(r.taskId);
+    const std::vector<int32_t> expected = status == 0 ? std::vector<int32_t>{100001, 100003}
+                                          : status == 1 ? std::vector<int32_t>{100001}
+                                                        : std::vector<int32_t>{100003};
+    EXPECT_EQ(ids, expected) << status;
+  }
+}
+
 TEST(SimStateTest, IdsAreEchoedUnlessTheTesterNamedThem) {
   SimState state(Demo(), {});
   QueryTaskDetailSnd detail;

@@ -315,5 +315,43 @@ TEST_F(MoneySimTest, BackupAccountAndServerPushes) {
   EXPECT_TRUE(WaitFor([&] { return ComboItems(L"Combo6BankName").size() == 4; }));
 }
 
+// A merchant's day on the demo data: the lists of pages 1, 4, 14 and 2 show every column's text
+// whole at the window's size, a set's detail opens with its picture, and no error box comes.
+TEST_F(MoneySimTest, TheDemoDayReadsWholeWithoutAnErrorBox) {
+  SimLogIn();
+  auto expectWhole = [&](const wchar_t* name) {
+    SCOPED_TRACE(WideToUtf8(name).value_or(""));
+    DuiLib::CListUI* list = List(name);
+    ASSERT_TRUE(list && list->GetHeader());
+    ASSERT_GT(list->GetCount(), 0);
+    for (int c = 0; c < list->GetHeader()->GetCount(); ++c) {
+      RECT rc = list->GetHeader()->GetItemAt(c)->GetPos();
+      EXPECT_LE(list->ColumnTextWidth(c), rc.right - rc.left)
+          << "column " << c << " " << WideToUtf8(list->GetHeader()->GetItemAt(c)->GetText()).value_or("");
+    }
+  };
+  struct PageList {
+    const wchar_t* button;
+    const wchar_t* list;
+    const wchar_t* shot;
+  };
+  for (const PageList& p : {PageList{L"BtnTaskMg", L"tasksetlist", L"demo_page01"}, PageList{L"BtnT", L"tasklist", L"demo_page04"},
+                            PageList{L"BtnFahuo", L"tasklist14", L"demo_page14"},
+                            PageList{L"BtnMoneyMg", L"moneychangelist", L"demo_page02"}}) {
+    ASSERT_TRUE(Click(p.button));
+    ASSERT_TRUE(WaitFor([&] { return Rows(p.list) > 0; })) << WideToUtf8(p.list).value_or("");
+    Screenshot(p.shot);  // painted: the columns are fitted
+    expectWhole(p.list);
+  }
+  // Page 1 shows the publishing sets only (its first query asks for them).
+  ASSERT_TRUE(Click(L"BtnTaskMg"));
+  ASSERT_TRUE(WaitFor([&] { return Rows(L"tasksetlist") == 1; }));
+  ASSERT_TRUE(DuiLib::CUIAutomation::ClickLink(pm(), L"tasksetlist", 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return Page() == kPageTaskSetDetail; }));
+  DuiLib::CUIAutomation::Pump(1500);  // the detail, its picture
+  Screenshot(L"demo_page05");
+  EXPECT_EQ(LastBox(), L"");
+}
+
 }  // namespace
 }  // namespace yy::client

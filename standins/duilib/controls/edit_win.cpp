@@ -15,17 +15,19 @@ const DWORD kBorderHot = 0xFF8AB4F8;
 const DWORD kAccent = 0xFF1A73E8;
 const DWORD kReadOnlyBk = 0xFFF5F6F8;
 
-// True when the control and all its ancestors are visible and it lies inside every ancestor
-// (a native window cannot be clipped by a scrolled container, so it hides instead).
-bool ShownInTree(const CControlUI* control) {
+// The part of the control its ancestors leave visible: empty when it or an ancestor is hidden
+// or when it lies wholly outside one of them (scrolled out, or a row too small to hold it).
+RECT VisiblePart(const CControlUI* control) {
   RECT rc = control->GetPos();
-  if (rc.right <= rc.left || rc.bottom <= rc.top || !control->IsVisible()) return false;
+  const RECT none = {0, 0, 0, 0};
+  if (rc.right <= rc.left || rc.bottom <= rc.top || !control->IsVisible()) return none;
   for (const CControlUI* p = control->GetParent(); p; p = p->GetParent()) {
-    if (!p->IsVisible()) return false;
+    if (!p->IsVisible()) return none;
     RECT prc = p->GetPos(), inter;
-    if (!IntersectRect(&inter, &prc, &rc) || !EqualRect(&inter, &rc)) return false;
+    if (!IntersectRect(&inter, &prc, &rc)) return none;
+    rc = inter;
   }
-  return true;
+  return rc;
 }
 
 const wchar_t* RichEditClass() {
@@ -63,17 +65,30 @@ void StreamPlainText(HWND hwnd, const std::wstring& text) {
 
 }  // namespace
 
-void CEditUI::PlaceNative(RECT rc, bool shown) {
+void CEditUI::PlaceNative(RECT rc, bool shown, RECT visible) {
   if (rc.right <= rc.left || rc.bottom <= rc.top) shown = false;
+  // What an ancestor cuts off is clipped away rather than the whole window hidden: a field a
+  // little taller than its row, or half scrolled out, still shows its text and caret.
+  RECT clip = {0, 0, 0, 0};
+  if (shown && !IntersectRect(&clip, &rc, &visible)) shown = false;
+  if (!shown || EqualRect(&clip, &rc)) clip = RECT{0, 0, 0, 0};
+  else OffsetRect(&clip, -rc.left, -rc.top);
   if (!m_hwndEdit) {
     if (!shown) return;
     CreateNativeWindow();
     if (!m_hwndEdit) return;
     m_bNativeShown = false;
     m_rcNative = RECT{0, 0, 0, 0};
+    m_rcNativeClip = RECT{0, 0, 0, 0};
   }
   // Every SetWindowPos repaints: touch the window only when something changed.
-  if (EqualRect(&m_rcNative, &rc) && m_bNativeShown == shown) return;
+  if (EqualRect(&m_rcNative, &rc) && m_bNativeShown == shown && EqualRect(&m_rcNativeClip, &clip)) return;
+  if (!EqualRect(&m_rcNativeClip, &clip)) {
+    HRGN region = IsRectEmpty(&clip) ? nullptr : CreateRectRgnIndirect(&clip);
+    // The window owns the region once it is set.
+    if (!SetWindowRgn(m_hwndEdit, region, FALSE) && region) DeleteObject(region);
+    m_rcNativeClip = clip;
+  }
   m_rcNative = rc;
   m_bNativeShown = shown;
   SetWindowPos(m_hwndEdit, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
@@ -144,7 +159,8 @@ void CEditUI::SetPromptText(const std::wstring& text) {
 
 void CEditUI::SyncNativeWindow() {
   if (!m_pManager) return;
-  bool shown = ShownInTree(this) && !ShowsPrompt();
+  RECT visible = VisiblePart(this);
+  bool shown = !IsRectEmpty(&visible) && !ShowsPrompt();
   RECT rc = TextRect();
   rc.left += m_nBorderSize;
   rc.right -= m_nBorderSize;
@@ -154,7 +170,7 @@ void CEditUI::SyncNativeWindow() {
   int top = m_rcItem.top + (m_rcItem.bottom - m_rcItem.top - lineHeight) / 2;
   rc.top = std::max<LONG>(m_rcItem.top + m_nBorderSize, top);
   rc.bottom = std::min<LONG>(m_rcItem.bottom - m_nBorderSize, top + lineHeight);
-  PlaceNative(rc, shown);
+  PlaceNative(rc, shown, visible);
 }
 
 std::wstring CEditUI::GetText() const {
@@ -231,9 +247,10 @@ void CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
   else CLabelUI::SetAttribute(name, value);
 }
 
-SIZE CEditUI::EstimateSize(SIZE) {
+SIZE CEditUI::EstimateSize(SIZE szAvailable) {
+  // Without a height of its own a single line is 30 px, but never taller than the row holding it.
   SIZE sz = m_cxyFixed;
-  if (sz.cy == 0) sz.cy = 30;
+  if (sz.cy == 0) sz.cy = szAvailable.cy > 0 ? std::min<LONG>(30, szAvailable.cy) : 30;
   return sz;
 }
 
@@ -328,13 +345,14 @@ void CRichEditUI::SetEnabled(bool bEnable) {
 
 void CRichEditUI::SyncNativeWindow() {
   if (!m_pManager) return;
-  bool shown = ShownInTree(this) && !ShowsPrompt();
+  RECT visible = VisiblePart(this);
+  bool shown = !IsRectEmpty(&visible) && !ShowsPrompt();
   RECT rc = TextRect();
   rc.left += m_nBorderSize;
   rc.top += m_nBorderSize;
   rc.right -= m_nBorderSize;
   rc.bottom -= m_nBorderSize;
-  PlaceNative(rc, shown);
+  PlaceNative(rc, shown, visible);
 }
 
 std::wstring CRichEditUI::GetText() const {

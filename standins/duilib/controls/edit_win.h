@@ -47,12 +47,14 @@ class UILIB_API CEditUI : public CLabelUI {
  protected:
   DWORD EditStyle() const;
   void ApplyStyle();
-  // Moves and shows or hides the native window over rc; creates it the first time it is shown
+  // Moves and shows or hides the native window over rc, clipped to `visible` (the part the
+  // ancestors leave showing; hidden when nothing is); creates it the first time it is shown
   // (edits on pages never opened cost no window). Nothing happens when nothing changed.
-  void PlaceNative(RECT rc, bool shown);
+  void PlaceNative(RECT rc, bool shown, RECT visible);
   // The hint is showing: the native window steps aside so that the toolkit draws the hint.
   bool ShowsPrompt() const;
   RECT m_rcNative = {0, 0, 0, 0};
+  RECT m_rcNativeClip = {0, 0, 0, 0};  // window region, in window coordinates; empty: none
   bool m_bNativeShown = false;
   HWND m_hwndEdit = nullptr;
   HBRUSH m_hBkBrush = nullptr;

@@ -12,6 +12,9 @@
 namespace DuiLib {
 namespace {
 const int kCellPadding = 6;
+// Fitted columns (autocolumns) pad less: at a fixed window size a time with its seconds matters
+// more than air around it.
+const int kFittedCellPadding = 3;
 const html::Text kEmptyText;
 
 // Row geometry runs in 64 bits: rows times their height pass 2^31 pixels long before the row
@@ -50,13 +53,15 @@ void CListHeaderUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintBkColor(hDC);
   PaintBkImage(hDC);
   HFONT font = m_pManager->GetFont(-1);
+  auto* owner = GetParent() ? static_cast<CListUI*>(GetParent()->GetInterface(L"List")) : nullptr;
+  const int padding = owner ? owner->CellPadding() : kCellPadding;
   for (int i = 0; i < GetCount(); ++i) {
     auto* item = static_cast<CListHeaderItemUI*>(GetItemAt(i));
     if (!item->IsVisible()) continue;
     RECT rc = item->GetPos();
     if (item->GetBkColor()) render::FillColor(hDC, rc, item->GetBkColor());
     if (!item->GetBkImage().empty()) render::DrawImage(hDC, rc, item->GetBkImage());
-    RECT text = {rc.left + kCellPadding, rc.top, rc.right - kCellPadding, rc.bottom};
+    RECT text = {rc.left + padding, rc.top, rc.right - padding, rc.bottom};
     render::DrawPlainText(hDC, item->GetText(), text, 0xFF5F6368, font,
                           item->GetTextStyle() | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     if (i + 1 < GetCount()) render::DrawLine(hDC, rc.right - 1, rc.top + 8, rc.right - 1, rc.bottom - 8, 0xFFDADCE0);
@@ -133,6 +138,7 @@ std::wstring CListTextElementUI::GetText(int iIndex) const {
 
 void CListTextElementUI::Changed() {
   m_aParsed.clear();
+  if (auto* list = m_pOwner ? static_cast<CListUI*>(m_pOwner->GetInterface(L"List")) : nullptr) list->ColumnsChanged();
   Invalidate();
 }
 
@@ -280,6 +286,7 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
     if (m_iHotRow >= iIndex) m_iHotRow = -1;
   }
   m_bRangeDirty = true;
+  m_bColumnsDirty = true;
   Invalidate();
   return true;
 }
@@ -293,6 +300,7 @@ void CListUI::AddRows(const std::vector<CListElementUI*>& rows) {
     row->SetIndex(static_cast<int>(m_rows.size()));
     m_rows.push_back(row);
   }
+  m_bColumnsDirty = true;
   m_bSlotsDirty = true;
   m_bRangeDirty = true;
   Invalidate();
@@ -373,6 +381,7 @@ void CListUI::RemoveAll() {
   std::vector<CListElementUI*> rows;
   rows.swap(m_rows);
   m_bSlotsDirty = true;
+  m_bColumnsDirty = true;
   for (CListElementUI* row : rows) row->SetOwner(nullptr);
   if (m_pManager) {
     // One step for all of them: a list of thousands of rows is cleared at every query.
@@ -629,7 +638,7 @@ CListUI::Hit CListUI::HitTest(POINT pt) {
   RECT rcRow = {body.left, RowCoord(rowTop), body.right, RowCoord(rowTop + m_nItemHeight)};
   int l, r;
   ColumnBounds(hit.column, &l, &r);
-  RECT rcCell = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+  RECT rcCell = {l + CellPadding(), rcRow.top, r - CellPadding(), rcRow.bottom};
   std::vector<render::HtmlPiece> pieces;
   render::LayoutHtml(render::MeasureDC(), cell, rcCell, m_pManager->GetFont(m_iItemFont),
                      m_uItemAlign | DT_VCENTER | DT_SINGLELINE, &pieces);
@@ -763,7 +772,7 @@ void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
   if (!text) {
     int l, r;
     ColumnBounds(0, &l, &r);
-    RECT rc = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+    RECT rc = {l + CellPadding(), rcRow.top, r - CellPadding(), rcRow.bottom};
     render::DrawPlainText(hDC, row->GetText(), rc, textColor, font, style);
     return;
   }
@@ -773,7 +782,7 @@ void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
     ColumnBounds(c, &l, &r);
     if (r <= l) continue;
     if (m_bShowVLines && c + 1 < columns) render::FillColor(hDC, RECT{r - 1, rcRow.top, r, rcRow.bottom}, m_dwLineColor);
-    RECT rc = {l + kCellPadding, rcRow.top, r - kCellPadding, rcRow.bottom};
+    RECT rc = {l + CellPadding(), rcRow.top, r - CellPadding(), rcRow.bottom};
     if (!m_bShowHtml) {
       std::wstring cell = text->GetText(c);
       if (!cell.empty()) render::DrawPlainText(hDC, cell, rc, textColor, font, style);
@@ -795,6 +804,10 @@ void CListUI::PaintRow(HDC hDC, int iRow, const RECT& rcRow) {
 
 void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   m_bPaintQueued = false;
+  if (m_bAutoColumns && m_pHeader &&
+      (m_bColumnsDirty || m_pHeader->GetPos().right - m_pHeader->GetPos().left != m_nFittedWidth)) {
+    FitColumns();
+  }
   UpdateScrollRange();
   RECT tmp;
   if (!IntersectRect(&tmp, &rcPaint, &m_rcItem)) return;
@@ -821,6 +834,107 @@ void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintFocusMark(hDC);
 }
 
+namespace {
+// Rows measured when fitting the columns: enough for a page of records, bounded for 10,000.
+const int kFitRows = 2000;
+// A tool tip shows at most this much of a cell.
+const size_t kTipChars = 500;
+
+int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
+  if (text.empty()) return 0;
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE sz = {0, 0};
+  // Long texts are cut anyway: what lies past a screen's width changes nothing.
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(std::min<size_t>(text.size(), 400)), &sz);
+  SelectObject(dc, old);
+  return sz.cx;
+}
+}  // namespace
+
+int CListUI::CellPadding() const { return m_bAutoColumns ? kFittedCellPadding : kCellPadding; }
+
+int CListUI::ColumnTextWidth(int iColumn) {
+  if (!m_pManager || !m_pHeader) return 0;
+  HDC dc = render::MeasureDC();
+  int need = 0;
+  if (CControlUI* item = m_pHeader->GetItemAt(iColumn)) {
+    need = TextWidth(dc, m_pManager->GetFont(-1), item->GetText()) + 2 * CellPadding();
+  }
+  HFONT font = m_pManager->GetFont(m_iItemFont);
+  const int rows = std::min<int>(static_cast<int>(m_rows.size()), kFitRows);
+  for (int i = 0; i < rows; ++i) {
+    auto* text = static_cast<CListTextElementUI*>(m_rows[static_cast<size_t>(i)]->GetInterface(L"ListTextElement"));
+    if (!text || !text->IsVisible() || iColumn >= text->GetTextCount()) continue;
+    std::wstring cell = text->GetText(iColumn);
+    if (m_bShowHtml) cell = html::PlainText(cell);
+    need = std::max(need, TextWidth(dc, font, cell) + 2 * CellPadding() + 1);
+  }
+  return need;
+}
+
+void CListUI::FitColumns() {
+  m_bColumnsDirty = false;
+  if (!m_pHeader || !m_pManager) return;
+  const int n = m_pHeader->GetCount();
+  const RECT hdr = m_pHeader->GetPos();
+  const int avail = hdr.right - hdr.left;
+  m_nFittedWidth = avail;
+  if (n == 0 || avail <= 0) return;
+  std::vector<int> need(static_cast<size_t>(n)), width(static_cast<size_t>(n), 0);
+  long long total = 0;
+  for (int c = 0; c < n; ++c) total += need[static_cast<size_t>(c)] = std::max(ColumnTextWidth(c), 2 * CellPadding() + 8);
+  if (total <= avail) {
+    // Everything fits: the room left goes to the columns in proportion to what they need.
+    long long given = 0;
+    for (int c = 0; c < n; ++c) {
+      const size_t i = static_cast<size_t>(c);
+      width[i] = need[i] + static_cast<int>((avail - total) * need[i] / total);
+      given += width[i];
+    }
+    width[static_cast<size_t>(n - 1)] += static_cast<int>(avail - given);
+  } else {
+    // Too little room: columns that need no more than an even share get what they need (short
+    // texts such as times and ids stay whole), the longest ones share the rest evenly.
+    std::vector<bool> fixed(static_cast<size_t>(n), false);
+    int left = avail, open = n;
+    for (bool changed = true; changed && open > 0;) {
+      changed = false;
+      const int share = left / open;
+      for (int c = 0; c < n; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        if (fixed[i] || need[i] > share) continue;
+        fixed[i] = true;
+        width[i] = need[i];
+        left -= need[i];
+        --open;
+        changed = true;
+      }
+    }
+    for (int c = 0, k = 0; c < n; ++c) {
+      const size_t i = static_cast<size_t>(c);
+      if (fixed[i]) continue;
+      width[i] = left / open + (++k == open ? left % open : 0);
+    }
+  }
+  for (int c = 0; c < n; ++c) m_pHeader->GetItemAt(c)->SetFixedWidth(std::max(0, width[static_cast<size_t>(c)]));
+  m_pHeader->SetPos(hdr);
+  Invalidate();
+}
+
+std::wstring CListUI::GetToolTipAt(POINT pt) {
+  Hit hit = HitTest(pt);
+  if (hit.row < 0 || hit.column < 0 || !m_pManager) return m_sToolTip;
+  auto* text = static_cast<CListTextElementUI*>(m_rows[static_cast<size_t>(hit.row)]->GetInterface(L"ListTextElement"));
+  if (!text || hit.column >= text->GetTextCount()) return m_sToolTip;
+  std::wstring cell = text->GetText(hit.column);
+  if (m_bShowHtml) cell = html::PlainText(cell);
+  int l, r;
+  ColumnBounds(hit.column, &l, &r);
+  if (TextWidth(render::MeasureDC(), m_pManager->GetFont(m_iItemFont), cell) <= r - l - 2 * CellPadding()) return m_sToolTip;
+  if (cell.size() > kTipChars) cell = cell.substr(0, kTipChars) + L"\x2026";
+  return cell;
+}
+
 void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
   using namespace render;
   if (name == L"itemheight") m_nItemHeight = std::max(8, ParseExtent(value));
@@ -836,6 +950,7 @@ void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
   else if (name == L"itemalign") m_uItemAlign = ParseAlign(value, 0);
   else if (name == L"itemshowhtml") m_bShowHtml = ParseBool(value);
   else if (name == L"itemshowvline") m_bShowVLines = ParseBool(value);
+  else if (name == L"autocolumns") m_bAutoColumns = ParseBool(value);
   else if (name == L"multiselect" || name == L"multiexpanding") m_selection.SetMulti(ParseBool(value));
   else if (name == L"header") {
     m_bHeaderHidden = value == L"hidden";

@@ -173,6 +173,17 @@ class UILIB_API CListUI : public CContainerUI {
   bool WantsHandCursor(POINT pt) override;
   void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
 
+  // The full text of the cell under the point when the column cuts it, else the list's tool tip.
+  std::wstring GetToolTipAt(POINT pt) override;
+  // With autocolumns="true": the column widths follow the texts (header and rows) at the next
+  // paint. Columns whose texts fit keep their whole width; the rest share what is left.
+  void FitColumns();
+  // The width column `iColumn` needs to show its longest text whole (header included).
+  int ColumnTextWidth(int iColumn);
+  void ColumnsChanged() { m_bColumnsDirty = true; }
+  // Space between a column's edge and its text (less with autocolumns).
+  int CellPadding() const;
+
   // For rows: invalidate one row; a row was shown or hidden.
   void InvalidateRow(int iIndex);
   void RowVisibilityChanged();
@@ -227,6 +238,9 @@ class UILIB_API CListUI : public CContainerUI {
   int m_iItemFont = -1;
   UINT m_uItemAlign = DT_CENTER;
   bool m_bShowVLines = false;
+  bool m_bAutoColumns = false;
+  bool m_bColumnsDirty = true;
+  int m_nFittedWidth = -1;  // the header width the columns were last fitted to
 };
 
 }  // namespace DuiLib

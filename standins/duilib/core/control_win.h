@@ -35,6 +35,8 @@ class UILIB_API CControlUI {
   virtual void SetText(const std::wstring& text);
   std::wstring GetToolTip() const { return m_sToolTip; }
   void SetToolTip(const std::wstring& text) { m_sToolTip = text; }
+  // The tool tip for a point over the control (a list: the full text of a cut cell).
+  virtual std::wstring GetToolTipAt(POINT) { return m_sToolTip; }
   UINT_PTR GetTag() const { return m_pTag; }
   void SetTag(UINT_PTR tag) { m_pTag = tag; }
   std::wstring GetUserData() const { return m_sUserData; }

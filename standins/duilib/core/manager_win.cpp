@@ -539,7 +539,7 @@ void CPaintManagerUI::Paint() {
 // ---- Tooltips ----
 
 void CPaintManagerUI::ShowToolTip(CControlUI* pControl, POINT pt) {
-  std::wstring text = pControl->GetToolTip();
+  std::wstring text = pControl->GetToolTipAt(pt);
   if (text.empty()) return;
   if (!m_hwndTooltip) {
     INITCOMMONCONTROLSEX icc = {};

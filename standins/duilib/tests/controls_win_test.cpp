@@ -367,6 +367,49 @@ TEST(ScrollingLayout, WheelAndScrollBarMoveTheChildren) {
   DestroyWindow(w.GetHWND());
 }
 
+// A field in a row smaller than it stays visible while typing: its height follows the row, or
+// (with a height of its own) its native window is clipped to the row instead of hidden.
+TEST(EditInARow, FitsTheRowOrIsClippedToIt) {
+  TestWindow w(R"(<Window size="300,200"><VerticalLayout name="page" vscrollbar="true" inset="0,0,0,0">
+      <HorizontalLayout name="row1" height="28"><Edit name="Free" width="120" text="旅程"/></HorizontalLayout>
+      <HorizontalLayout name="row2" height="28"><Edit name="Tall" width="120" height="34" text="小店"/></HorizontalLayout>
+      <Button name="Filler" height="400"/>
+    </VerticalLayout></Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  w.pm.UpdateLayout();
+  auto* free = w.Get<CEditUI>(L"Free", L"Edit");
+  auto* tall = w.Get<CEditUI>(L"Tall", L"Edit");
+  EXPECT_EQ(free->GetPos().bottom - free->GetPos().top, 28);
+  EXPECT_TRUE(IsWindowVisible(free->GetNativeWindow()));
+  RECT box;
+  EXPECT_EQ(GetWindowRgnBox(free->GetNativeWindow(), &box), ERROR);  // whole: no region
+  ASSERT_NE(tall->GetNativeWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(tall->GetNativeWindow()));
+
+  // Scrolled so that the first row is half out at the top: the field shows its lower part.
+  auto* page = w.Get<CVerticalLayoutUI>(L"page", L"VerticalLayout");
+  page->SetScrollPos(14);
+  w.pm.UpdateLayout();
+  HWND native = free->GetNativeWindow();
+  EXPECT_TRUE(IsWindowVisible(native));
+  ASSERT_NE(GetWindowRgnBox(native, &box), ERROR);
+  RECT rc;
+  GetWindowRect(native, &rc);
+  MapWindowPoints(nullptr, w.GetHWND(), reinterpret_cast<POINT*>(&rc), 2);
+  EXPECT_EQ(rc.top + box.top, 0);  // cut at the page's top edge
+  EXPECT_EQ(rc.top + box.bottom, rc.bottom);
+
+  // Scrolled back: whole again, the region gone.
+  page->SetScrollPos(0);
+  w.pm.UpdateLayout();
+  EXPECT_EQ(GetWindowRgnBox(native, &box), ERROR);
+  // Wholly out: hidden.
+  page->SetScrollPos(100);
+  w.pm.UpdateLayout();
+  EXPECT_FALSE(IsWindowVisible(native));
+  DestroyWindow(w.GetHWND());
+}
+
 TEST_F(Controls, TimersSendTimerNotificationsUntilKilled) {
   CControlUI* root = w.pm.GetRoot();
   ASSERT_TRUE(w.pm.SetTimer(root, 7, 20));

@@ -330,5 +330,50 @@ TEST_F(List, TallRowsKeepTheirScrollRange) {
   }
 }
 
+// autocolumns: short texts (a time with its seconds, a masked buyer with its last characters)
+// stay whole at a width too small for everything; the longest column takes the cut, and its
+// cell shows the full text as a tool tip.
+TEST(ListColumns, FitTheTextsAndACutCellTellsItsTextOnHover) {
+  TestWindow w(R"(<Window size="420,200"><VerticalLayout>
+    <List name="l" autocolumns="true" itemheight="28"><ListHeader height="30">
+      <ListHeaderItem text="结束日期" width="40"/><ListHeaderItem text="买家" width="40"/>
+      <ListHeaderItem text="备注" width="300"/></ListHeader></List></VerticalLayout></Window>)");
+  ASSERT_TRUE(w.Open()) << w.buildError;
+  auto* list = w.Get<CListUI>(L"l", L"List");
+  const std::wstring time = L"2024-06-18 09:31:00", buyer = L"tb_buyer******01x";
+  const std::wstring longText(120, L'长');
+  for (const std::wstring& remark : {std::wstring(L"短"), longText}) {
+    auto* row = new CListTextElementUI;
+    list->Add(row);
+    row->SetTexts({time, buyer, remark});
+  }
+  w.pm.UpdateLayout();
+  RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump(50);
+  auto width = [&](int c) {
+    RECT rc = list->GetHeader()->GetItemAt(c)->GetPos();
+    return static_cast<int>(rc.right - rc.left);
+  };
+  EXPECT_GE(width(0), list->ColumnTextWidth(0));
+  EXPECT_GE(width(1), list->ColumnTextWidth(1));
+  EXPECT_LT(width(2), list->ColumnTextWidth(2));
+  EXPECT_EQ(width(0) + width(1) + width(2), list->GetHeader()->GetPos().right - list->GetHeader()->GetPos().left);
+
+  RECT second = list->GetItemRect(1), first = list->GetItemRect(0);
+  RECT remark = list->GetHeader()->GetItemAt(2)->GetPos(), buyerColumn = list->GetHeader()->GetItemAt(1)->GetPos();
+  EXPECT_EQ(list->GetToolTipAt(POINT{remark.left + 10, (second.top + second.bottom) / 2}), longText);
+  EXPECT_EQ(list->GetToolTipAt(POINT{remark.left + 10, (first.top + first.bottom) / 2}), L"");  // whole
+  EXPECT_EQ(list->GetToolTipAt(POINT{buyerColumn.left + 5, (first.top + first.bottom) / 2}), L"");
+
+  // Narrower texts later: the columns follow at the next paint.
+  for (int i = 0; i < list->GetCount(); ++i) {
+    static_cast<CListTextElementUI*>(list->GetItemAt(i))->SetText(2, L"短");
+  }
+  RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump(50);
+  EXPECT_GE(width(2), list->ColumnTextWidth(2));
+  DestroyWindow(w.GetHWND());
+}
+
 }  // namespace
 }  // namespace duitest
