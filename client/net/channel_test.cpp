@@ -189,10 +189,12 @@ TEST(MainChannelTest, AQueryLostInFlightIsSentAgainAndAnswered) {
   simulator->Command("ack withhold");
   client.channel.Enqueue(std::make_unique<protocol::QueryTaskSetSnd>());
   ASSERT_TRUE(WaitFor([&] { return FramesOf(*simulator, "QueryTaskSetSnd").size() == 1; }));
+  // The acknowledgement is withheld but the answer comes: wait for it, so that the drop cannot
+  // overtake it and the count below is the repeat's answer, whatever the machine's load.
+  ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(7) == 1; }, 10s));  // QueryTaskSetRcv
   simulator->Command("ack normal");
   simulator->Command("drop");
-  // withheld acknowledgement, answered anyway; then the answer to the repeat
-  ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(7) == 2; }, 10s));  // QueryTaskSetRcv
+  ASSERT_TRUE(WaitFor([&] { return client.recorder.Count(7) == 2; }, 10s));  // the repeat's answer
   const auto frames = FramesOf(*simulator, "QueryTaskSetSnd");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_TRUE(frames.back().acked);
