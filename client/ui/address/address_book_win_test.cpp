@@ -127,6 +127,7 @@ TEST_F(AddressBookTest, AddFormChecksThenSendsTheAddressText) {
   Choose(L"ComboCity", L"朝阳区");
   ASSERT_TRUE(CUIAutomation::Click(wpm(), L"BtnAdd"));
   EXPECT_EQ(fake.Last<SetAddrSnd>()->address, G(L"张三 13800138000 北京 北京市 朝阳区 中山路1号"));
+  Reply(0, Book(3));
 
   // A city the table lists without districts offers itself as the district.
   Choose(L"ComboSheng", L"广东");

@@ -534,6 +534,7 @@ TEST_F(TaskPagesTest, CopyFillsThePublishFormAndShowsIt) {
   special.orderKind = 9;
   special.listPrice = 120;
   special.enterWay = Gbk(L"搜索 连衣裙 原价：120.00");
+  Detail()->Ask(501);
   Deliver(hwnd, 10, std::make_unique<QueryTaskSetDetailRcv>(special));
   Deliver(hwnd, 54, std::make_unique<QueryShaituInfoRcv>());
   CUIAutomation::Click(pm(), L"Btn5Copy");
